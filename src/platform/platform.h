@@ -1,0 +1,139 @@
+#pragma once
+// The platform layer.
+//
+// Owns the interfaces through which the game reaches the machine: the main window and its
+// events, keyboard and mouse state, the system cursor, the millisecond clock, modal message
+// boxes, the graphics device and PNG output. Two backends implement them: platform/sdl (SDL2
+// and OpenGL 3.3, thin) and platform/null (no window; it records what it is asked, so the game
+// runs in unit tests). Game logic includes the headers of this folder only, never SDL or
+// OpenGL, and reaches the active implementations through platform::Get().
+//
+// All text crossing this layer is UTF-8; Shift-JIS is converted by the caller.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/graphics_device.h"
+#include "platform/image.h"
+#include "platform/keys.h"
+
+namespace platform {
+
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+
+struct WindowEvent {
+  enum Type {
+    Quit,         // the window was closed (or SIGTERM)
+    KeyDown,      // vk holds the virtual-key code (WM_KEYDOWN)
+    FocusLost,    // WM_ACTIVATE with WA_INACTIVE
+    FocusGained,  // WM_ACTIVATE with WA_ACTIVE
+    Minimized,
+    Restored,
+    Text,         // text typed into the window, UTF-8 in text
+  };
+  Type type = Quit;
+  int vk = 0;
+  std::string text;
+};
+
+class IWindow {
+ public:
+  virtual ~IWindow() = default;
+  // Creates the hidden main window whose client area is exactly width x height.
+  // On failure returns false and leaves a reason in error.
+  virtual bool Create(int width, int height, const std::string& title, std::string& error) = 0;
+  virtual void SetTitle(const std::string& title) = 0;
+  virtual std::string GetTitle() const = 0;
+  // Centres the window on the work area of its display.
+  virtual void Centre() = 0;
+  virtual void Show() = 0;
+  virtual bool IsShown() const = 0;
+  // Takes the next pending event; false when none is waiting. The message loop drains them all.
+  virtual bool PollEvent(WindowEvent& event) = 0;
+  // Starts or stops delivery of Text events (the input method).
+  virtual void SetTextInput(bool on) = 0;
+};
+
+// Keyboard, mouse buttons and pointer as the game polls them.
+class IInput {
+ public:
+  virtual ~IInput() = default;
+  // GetAsyncKeyState(vk) & 0x8000: is the key or button down now.
+  virtual bool IsKeyDown(int vk) = 0;
+  // Pointer in client pixels (may lie outside the client area).
+  virtual Point GetCursorPos() = 0;
+  // Moves the pointer to a client pixel; the motion this causes is not new input.
+  virtual void SetCursorPos(Point p) = 0;
+  // Shows or hides the system cursor over the window.
+  virtual void SetCursorVisible(bool visible) = 0;
+};
+
+class IClock {
+ public:
+  virtual ~IClock() = default;
+  // Milliseconds since an arbitrary start; wraps at 2^32 (timeGetTime).
+  virtual std::uint32_t Ticks() = 0;
+  virtual void Sleep(std::uint32_t ms) = 0;
+};
+
+enum class BoxStyle {
+  Error,     // error icon, "OK"
+  Info,      // "OK"
+  Question,  // question icon, "はい" / "いいえ"
+};
+
+class IMessageBox {
+ public:
+  virtual ~IMessageBox() = default;
+  // Modal box; true for OK or "はい", false for "いいえ" and any other way of closing it.
+  virtual bool Show(BoxStyle style, const std::string& text, const std::string& caption) = 0;
+};
+
+class IBackend {
+ public:
+  virtual ~IBackend() = default;
+  virtual IWindow& Window() = 0;
+  virtual IInput& Input() = 0;
+  virtual IClock& Clock() = 0;
+  virtual IMessageBox& MessageBox() = 0;
+  // The device on the main window, sized to the back buffer; null (with a reason) on failure.
+  virtual std::unique_ptr<IGraphicsDevice> CreateDevice(int width, int height, std::string& error) = 0;
+  virtual bool SavePng(const std::string& path, const Image& image) = 0;
+};
+
+// ShowCursor's display counter: the cursor is visible while the count is 0 or more.
+class CursorDisplay {
+ public:
+  // ShowCursor(TRUE/FALSE): returns the new count.
+  int ShowCursor(bool show);
+  int Count() const { return count_; }
+  void Reset() { count_ = 0; }
+
+ private:
+  int count_ = 0;
+};
+
+// The implementations in force. The automation layer may put its own input and message box in
+// front of the backend's (input scripts, --no-dialogs).
+struct Services {
+  IBackend* backend = nullptr;
+  IWindow* window = nullptr;
+  IInput* input = nullptr;
+  IClock* clock = nullptr;
+  IMessageBox* messageBox = nullptr;
+  IGraphicsDevice* device = nullptr;
+  CursorDisplay cursor;
+};
+
+// The services in force; the null backend until Install is called.
+Services& Get();
+// Makes a backend's implementations the ones in force (device excluded; it is created later).
+void Install(IBackend& backend);
+// Back to the null backend (tests call this between cases).
+void InstallNull();
+
+}  // namespace platform

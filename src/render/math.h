@@ -1,0 +1,80 @@
+#pragma once
+// Vectors, matrices and quaternions computing exactly what the D3DX 9 helpers compute.
+// Row-vector convention: a point p transforms as p * M, translation sits in the fourth row, and
+// A * B applies A first. Look-at and projections are left-handed, depth maps to 0..1.
+// Pure CPU code: no platform, no OpenGL.
+
+#include <cstdint>
+
+struct Vector2 {
+  float x = 0, y = 0;
+};
+
+struct Vector3 {
+  float x = 0, y = 0, z = 0;
+};
+
+struct Vector4 {
+  float x = 0, y = 0, z = 0, w = 0;
+};
+
+struct Quaternion {
+  float x = 0, y = 0, z = 0, w = 1;
+};
+
+// m[row][column]; m[3][0..2] is the translation.
+struct Matrix {
+  float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+};
+
+// The device viewport as D3D describes it (pixels, depth range).
+struct Viewport {
+  int x = 0, y = 0, width = 0, height = 0;
+  float minZ = 0.0f, maxZ = 1.0f;
+};
+
+Vector3 operator+(const Vector3& a, const Vector3& b);
+Vector3 operator-(const Vector3& a, const Vector3& b);
+Vector3 operator*(const Vector3& a, float s);
+Vector3 operator-(const Vector3& a);
+float Vec3Dot(const Vector3& a, const Vector3& b);
+Vector3 Vec3Cross(const Vector3& a, const Vector3& b);
+float Vec3Length(const Vector3& v);
+float Vec3LengthSq(const Vector3& v);
+// A zero vector stays zero (D3DX returns it unchanged).
+Vector3 Vec3Normalize(const Vector3& v);
+Vector3 Vec3Lerp(const Vector3& a, const Vector3& b, float t);
+
+Matrix operator*(const Matrix& a, const Matrix& b);
+bool operator==(const Matrix& a, const Matrix& b);
+Matrix MatrixIdentity();
+Matrix MatrixTranslation(float x, float y, float z);
+Matrix MatrixScaling(float x, float y, float z);
+Matrix MatrixRotationX(float radians);
+Matrix MatrixRotationY(float radians);
+Matrix MatrixRotationZ(float radians);
+Matrix MatrixRotationAxis(const Vector3& axis, float radians);
+Matrix MatrixRotationYawPitchRoll(float yaw, float pitch, float roll);
+Matrix MatrixRotationQuaternion(const Quaternion& q);
+Matrix MatrixTranspose(const Matrix& m);
+// Returns false (and leaves *out untouched) for a singular matrix; determinant optional.
+bool MatrixInverse(const Matrix& m, Matrix* out, float* determinant = nullptr);
+Matrix MatrixLookAtLH(const Vector3& eye, const Vector3& at, const Vector3& up);
+Matrix MatrixPerspectiveFovLH(float fovY, float aspect, float zn, float zf);
+Matrix MatrixOrthoLH(float w, float h, float zn, float zf);
+Matrix MatrixOrthoOffCenterLH(float l, float r, float b, float t, float zn, float zf);
+
+// p * M with the division by w (D3DXVec3TransformCoord).
+Vector3 Vec3TransformCoord(const Vector3& v, const Matrix& m);
+// Direction only: the upper 3x3 (D3DXVec3TransformNormal).
+Vector3 Vec3TransformNormal(const Vector3& v, const Matrix& m);
+Vector4 Vec3Transform(const Vector3& v, const Matrix& m);
+Vector3 Vec3Project(const Vector3& v, const Viewport& vp, const Matrix& projection,
+                    const Matrix& view, const Matrix& world);
+Vector3 Vec3Unproject(const Vector3& v, const Viewport& vp, const Matrix& projection,
+                      const Matrix& view, const Matrix& world);
+
+Quaternion QuaternionRotationMatrix(const Matrix& m);
+Quaternion QuaternionRotationAxis(const Vector3& axis, float radians);
+Quaternion QuaternionNormalize(const Quaternion& q);
+Quaternion QuaternionSlerp(const Quaternion& a, const Quaternion& b, float t);
