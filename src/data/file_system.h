@@ -2,31 +2,48 @@
 // Data files on disk. The one function through which every data file is opened.
 //
 // A game path is the data root followed by a relative path in Shift-JIS with '\' (or '/')
-// separators, exactly as the game forms it ("<root>basic_data\config_db.txt"). Opening turns
-// '\' into '/', resolves "." and "..", refuses (like a missing file) any path that ends up
-// outside the data root or whose relative part is absolute, and when a name does not exist as
-// written looks each component up: its bytes as written, then its Shift-JIS bytes converted to
-// UTF-8, then without regard to ASCII letter case, compared after the conversion. Directory
-// listings are cached by folded name, except for directories the program writes into.
+// separators, exactly as the game forms it ("<root>basic_data\config_db.txt"). The data root is
+// a host path (UTF-8) and is used as it is set; only the relative part is looked up.
+//
+// The relative part is split into components (never at the 0x5C trail byte of ソ or 表), and "."
+// and ".." are resolved as Windows does. Refused like a missing file (null or empty, errno
+// ENOENT): a game path that does not begin with the data root, an absolute relative part
+// (leading '\' or '/', or a drive letter such as "d:"), one whose ".." climbs above the root, and
+// one that reaches outside the root through a symbolic link (checked on the canonical paths).
+//
+// Each component is then looked up in its folder: its bytes as written, then its Shift-JIS bytes
+// converted to UTF-8 (how Linux tools unpack Japanese names), then without regard to ASCII letter
+// case, compared after the conversion (folding Shift-JIS bytes would turn ア 83 41 into ヂ 83 61).
+// A path that exists as written costs one lstat; folder listings, needed only for the case-blind
+// step, are cached by folded name until ClearDataPathCache. Writing through OpenDataFile drops
+// the listing of the folder written into.
+//
+// Owns: the data root and the listing cache. Calls: POSIX file functions and data/sjis only.
 
 #include <cstdio>
 #include <string>
 
-// The data root as a host path (UTF-8). A trailing separator is added when missing.
+// The data root as a host path (UTF-8). A trailing '/' is added when missing (a final '\' is
+// taken as the separator and becomes '/'). Drops the cached listings.
 void SetDataRoot(const std::string& root);
 const std::string& GetDataRoot();
 
-// The data root rule: the argument when not empty; else "data/" in the current directory when it
-// exists; else the fallback (the installed demo game).
+// The data root rule: the argument when not empty; else "data/" when a folder "data" exists in
+// the current directory; else the fallback (the installed demo game).
 std::string ChooseDataRoot(const std::string& argument, const std::string& fallback);
 
-// The host path a game path resolves to for reading; empty when there is no such file or the
-// path is refused.
+// The host path a game path resolves to (a file or a folder); empty when there is no such entry
+// or the path is refused.
 std::string ResolveDataPath(const std::string& gamePath);
 
-// fopen of a game path. Modes with 'w' or 'a' create the file (in an existing folder) under its
-// UTF-8 name. Returns null when missing or refused.
+// fopen of a game path. Modes with 'w' or 'a' create the file in an existing folder under its
+// UTF-8 name, or reuse an existing file whose name matches by the lookup rules. Returns null when
+// missing, refused, or a folder (errno ENOENT, resp. EISDIR for a folder).
 std::FILE* OpenDataFile(const std::string& gamePath, const char* mode);
 
-// Drops the cached directory listings (after the program created or removed files).
+// Creates the folder a game path names (its parent folders must exist), under its UTF-8 name;
+// true when it exists afterwards, also as an existing folder matched by the lookup rules.
+bool MakeDataFolder(const std::string& gamePath);
+
+// Drops the cached folder listings (after the program or someone else created or removed files).
 void ClearDataPathCache();

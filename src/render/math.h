@@ -57,24 +57,30 @@ Matrix MatrixRotationAxis(const Vector3& axis, float radians);
 Matrix MatrixRotationYawPitchRoll(float yaw, float pitch, float roll);
 Matrix MatrixRotationQuaternion(const Quaternion& q);
 Matrix MatrixTranspose(const Matrix& m);
-// Returns false (and leaves *out untouched) for a singular matrix; determinant optional.
+// Returns false (and leaves *out untouched) for a singular matrix, also one whose determinant is
+// zero up to rounding; determinant optional and written in both cases. out may alias m or be
+// null (then only the test is made).
 bool MatrixInverse(const Matrix& m, Matrix* out, float* determinant = nullptr);
 Matrix MatrixLookAtLH(const Vector3& eye, const Vector3& at, const Vector3& up);
 Matrix MatrixPerspectiveFovLH(float fovY, float aspect, float zn, float zf);
 Matrix MatrixOrthoLH(float w, float h, float zn, float zf);
 Matrix MatrixOrthoOffCenterLH(float l, float r, float b, float t, float zn, float zf);
 
-// p * M with the division by w (D3DXVec3TransformCoord).
+// p * M with the division by w (D3DXVec3TransformCoord). A w of exactly 0 is not divided by.
 Vector3 Vec3TransformCoord(const Vector3& v, const Matrix& m);
 // Direction only: the upper 3x3 (D3DXVec3TransformNormal).
 Vector3 Vec3TransformNormal(const Vector3& v, const Matrix& m);
 Vector4 Vec3Transform(const Vector3& v, const Matrix& m);
 Vector3 Vec3Project(const Vector3& v, const Viewport& vp, const Matrix& projection,
                     const Matrix& view, const Matrix& world);
+// The origin when world * view * projection is singular. Instead of dividing by zero, an empty
+// viewport axis reads as its centre and an empty depth range as the near plane.
 Vector3 Vec3Unproject(const Vector3& v, const Viewport& vp, const Matrix& projection,
                       const Matrix& view, const Matrix& world);
 
 Quaternion QuaternionRotationMatrix(const Matrix& m);
 Quaternion QuaternionRotationAxis(const Vector3& axis, float radians);
+// A zero quaternion stays zero.
 Quaternion QuaternionNormalize(const Quaternion& q);
+// The shorter arc (b is negated when a . b < 0); linear weights when the ends are nearly equal.
 Quaternion QuaternionSlerp(const Quaternion& a, const Quaternion& b, float t);

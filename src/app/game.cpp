@@ -1,0 +1,254 @@
+#include "app/game.h"
+
+#include <ctime>
+
+#include "app/device.h"
+#include "app/game_context.h"
+#include "app/game_mode.h"
+#include "data/config.h"
+#include "data/event_log.h"
+#include "data/rand.h"
+#include "data/report.h"
+#include "data/sjis.h"
+#include "data/start_data.h"
+
+namespace {
+
+bool g_seedFixed = false;
+std::uint32_t g_seed = 0;
+
+bool FreshLeftClick() { return GetGameContext().keyHold[vk::LButton] == 1; }
+
+// Ending and game over share the click that leads back to the title.
+void ClickToTitle() {
+  GameContext& ctx = GetGameContext();
+  ctx.controlEnabled = false;
+  ctx.mode = ModeTitle;
+  // The title menu is set up here once the selection lists exist.
+  ctx.cursorKind = 2;
+  ctx.cameraMode = 0;
+}
+
+bool UpdateTitle() {
+  // The title menu (start, continue, end) comes with the selection lists.
+  return true;
+}
+
+bool UpdateEnding() {
+  if (FreshLeftClick()) ClickToTitle();
+  return true;
+}
+
+bool UpdateGameOver() {
+  // The camera of cameraMode keeps moving here once the cameras exist.
+  if (FreshLeftClick()) ClickToTitle();
+  return true;
+}
+
+bool UpdateNothing() { return true; }
+
+bool UpdatePlayMode() {
+  UpdatePlay();
+  return true;
+}
+
+bool UpdateMessageWait() {
+  if (FreshLeftClick()) {
+    // The "next_message" sound plays here once sounds exist.
+    ReturnToPlay();
+  }
+  return true;
+}
+
+bool UpdateTransitionIn() {
+  GameContext& ctx = GetGameContext();
+  ctx.transitionAlpha += ctx.transitionStep;
+  if (ctx.transitionAlpha >= 256) ctx.transitionAlpha = 255;
+  if (ctx.transitionAlpha == 255) ReturnToPlay();
+  return true;
+}
+
+bool UpdateTransitionOut() {
+  GameContext& ctx = GetGameContext();
+  ctx.transitionAlpha -= ctx.transitionStep;
+  if (ctx.transitionAlpha < 0) ctx.transitionAlpha = 0;
+  if (ctx.transitionAlpha == 0) ReturnToPlay();
+  return true;
+}
+
+bool UpdateWaitFrames() {
+  GameContext& ctx = GetGameContext();
+  ctx.waitFrames -= 1;
+  if (ctx.waitFrames <= 0) ReturnToPlay();
+  return true;
+}
+
+void DrawTitleScreen() {}      // the title picture and list
+void DrawEndingScreen() {}     // the ending picture
+void DrawGameOverScreen() {}   // "Game Over" over the world
+void DrawLoadMenu() {}         // the save slots
+void DrawWorldThenSavePoint() { DrawWorld(); }
+void DrawWorldThenMainMenu() { DrawWorld(); }
+void DrawWorldThenChoice() { DrawWorld(); }
+void DrawWorldThenShop() { DrawWorld(); }
+
+const ModeEntry kModes[ModeCount] = {
+    {"title", UpdateTitle, DrawTitleScreen},
+    {"ending", UpdateEnding, DrawEndingScreen},
+    {"game_over", UpdateGameOver, DrawGameOverScreen},
+    {"load_menu", UpdateNothing, DrawLoadMenu},
+    {"save_point", UpdateNothing, DrawWorldThenSavePoint},
+    {"play", UpdatePlayMode, DrawWorld},
+    {"main_menu", UpdateNothing, DrawWorldThenMainMenu},
+    {"choice", UpdateNothing, DrawWorldThenChoice},
+    {"message_wait", UpdateMessageWait, DrawWorld},
+    {"shop", UpdateNothing, DrawWorldThenShop},
+    {"input_box", UpdateNothing, DrawWorld},
+    {"transition_in", UpdateTransitionIn, DrawWorld},
+    {"transition_out", UpdateTransitionOut, DrawWorld},
+    {"wait_frames", UpdateWaitFrames, DrawWorld},
+};
+
+// Values outside the table update nothing and draw the world.
+const ModeEntry kUnknownMode = {"unknown", UpdateNothing, DrawWorld};
+
+// Tick differences are unsigned (right across the 32-bit wrap) and then read as signed, so the
+// wait of a frame that overran its budget is negative instead of 49 days.
+std::int32_t SignedTicks(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b); }
+
+void PaceFrame() {
+  GameContext& ctx = GetGameContext();
+  platform::IClock& clock = *platform::Get().clock;
+  std::uint32_t now = clock.Ticks();
+  if (!ctx.pacingStarted) {
+    ctx.pacingStarted = true;
+    ctx.lastFrameTime = now;
+  }
+  int fps = ctx.targetFps > 0 ? ctx.targetFps : 30;
+  std::int32_t wait = SignedTicks(ctx.lastFrameTime + static_cast<std::uint32_t>(1000 / fps), now);
+  if (wait > 0 && !GetFrameHooks().noPacing) clock.Sleep(static_cast<std::uint32_t>(wait));
+  ctx.lastFrameTime = clock.Ticks();
+}
+
+void MeasureFrameRate() {
+  GameContext& ctx = GetGameContext();
+  std::uint32_t t = platform::Get().clock->Ticks();
+  if (!ctx.measuringStarted) {
+    ctx.measuringStarted = true;
+    ctx.secondStart = t;
+  }
+  if (t - ctx.secondStart < 1000u) {
+    ctx.framesThisSecond += 1;
+  } else {
+    ctx.secondStart = t;
+    ctx.measuredFps = ctx.framesThisSecond;
+    ctx.framesThisSecond = 1;
+  }
+}
+
+}  // namespace
+
+void SetRandomSeedOverride(bool fixed, std::uint32_t seed) {
+  g_seedFixed = fixed;
+  g_seed = seed;
+}
+
+FrameHooks& GetFrameHooks() {
+  static FrameHooks hooks;
+  return hooks;
+}
+
+const ModeEntry& GetModeEntry(std::int32_t mode) {
+  if (mode < 0 || mode >= ModeCount) return kUnknownMode;
+  return kModes[mode];
+}
+
+void PollKeys() {
+  GameContext& ctx = GetGameContext();
+  platform::IInput& input = *platform::Get().input;
+  for (int key = 0; key < vk::Count; ++key) {
+    if (input.IsKeyDown(key)) {
+      ctx.keyHold[key] += 1;
+    } else {
+      ctx.keyHold[key] = ctx.keyHold[key] > 0 ? -1 : 0;
+    }
+  }
+}
+
+void DrawWorld() {
+  // Effect, world objects and their status overlays are drawn here once the world exists.
+}
+
+void UpdatePlay() {
+  // The common script, the world objects, the camera and a pending scene change run here, in
+  // that order, as those subsystems arrive.
+}
+
+bool Game::Init() {
+  GameContext& ctx = GetGameContext();
+  const CConfigDB& config = GetConfig();
+  ctx.screenWidth = config.screenWidth;
+  ctx.screenHeight = config.screenHeight;
+  SeedRand(g_seedFixed ? g_seed : static_cast<std::uint32_t>(std::time(nullptr)));
+
+  for (std::int32_t& hold : ctx.keyHold) hold = 0;
+
+  if (!CreateDevice(ctx.screenWidth, ctx.screenHeight)) return false;
+  PrepareTextState(ctx.device, ctx.screenWidth, ctx.screenHeight);
+
+  ctx.transitionAlpha = 0;
+  ctx.transitionStep = 20;
+
+  // The tables, in the order the game needs them. Tables not listed yet arrive with their
+  // subsystems, each in its place of this order.
+  if (!GetPlayerInitStatus().Load()) return false;
+  if (!GetPlayerInitItem().Load()) return false;
+  if (!GetPlayerInitEquip().Load()) return false;
+  if (!GetPlayerStartPoint().Load()) return false;
+
+  ctx.moneyVisible = false;
+  EnterTitle();
+  return true;
+}
+
+bool Game::Update() {
+  GameContext& ctx = GetGameContext();
+  PaceFrame();
+  ctx.frame += 1;
+  EventLog::Get().SetFrame(ctx.frame);
+  MeasureFrameRate();
+  FrameHooks& hooks = GetFrameHooks();
+  if (hooks.beforePoll) hooks.beforePoll(ctx.frame);
+  PollKeys();
+  // The music's loop check runs here once music exists.
+
+  if (ctx.keyHold[vk::Shift] != 0 && ctx.keyHold['C'] == 1) {
+    GetConfig().collisionShape = !GetConfig().collisionShape;
+  }
+
+  std::int32_t before = ctx.mode;
+  bool keepRunning = GetModeEntry(ctx.mode).update();
+  if (ctx.mode != before) {
+    EventLog::Get().Write("mode", std::to_string(before) + " " + std::to_string(ctx.mode));
+  }
+  return keepRunning;
+}
+
+bool Game::Draw() {
+  GameContext& ctx = GetGameContext();
+  IGraphicsDevice* device = ctx.device;
+  if (device == nullptr) return true;
+  device->Clear(0xFF000000u, 1.0f);
+  device->BeginScene();
+  GetModeEntry(ctx.mode).draw();
+  // Every mode, in this order: message window, cursor image, money, transition curtain, overlay.
+  DrawDebugOverlay();
+  device->EndScene();
+  FrameHooks& hooks = GetFrameHooks();
+  if (hooks.beforePresent) hooks.beforePresent(ctx.frame);
+  if (device->Present() == PresentResult::DeviceLost) {
+    ShowInfo(Utf8ToSjis("デバイスがロストしました"), "Game::Draw");
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The application shell.
+//
+// Owns the process entry (program.cpp), the message loop, the one game context below, the game
+// modes and their dispatch (game.cpp), the device set-up of a frame and the automation interface
+// (command line, input scripts, state dump, event log). It may call every other subsystem and the
+// platform interfaces; it never includes SDL or OpenGL (the backend is chosen in main.cpp).
+
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+#include "render/math.h"
+
+enum GameMode : std::int32_t {
+  ModeTitle = 0,
+  ModeEnding = 1,
+  ModeGameOver = 2,
+  ModeLoadMenu = 3,
+  ModeSavePoint = 4,
+  ModePlay = 5,
+  ModeMainMenu = 6,
+  ModeChoice = 7,
+  ModeMessageWait = 8,
+  ModeShop = 9,
+  ModeInputBox = 10,
+  ModeTransitionIn = 11,
+  ModeTransitionOut = 12,
+  ModeWaitFrames = 13,
+  ModeCount = 14,
+};
+
+// The one process-wide record of the shell; every subsystem reads and writes its fields directly.
+struct GameContext {
+  std::int32_t mode = ModeTitle;
+  std::int32_t keyHold[vk::Count] = {};
+  std::int32_t active = 0;
+  std::int32_t lastKeyDown = 0;
+
+  IGraphicsDevice* device = nullptr;
+
+  std::int32_t screenWidth = 640;
+  std::int32_t screenHeight = 480;
+  std::int32_t targetFps = 30;
+
+  std::int32_t framesThisSecond = 0;
+  std::int32_t measuredFps = 0;
+  std::uint32_t lastFrameTime = 0;
+  std::uint32_t secondStart = 0;
+  bool pacingStarted = false;
+  bool measuringStarted = false;
+
+  std::int32_t transitionAlpha = 0;
+  std::int32_t transitionStep = 20;
+  std::int32_t waitFrames = 0;
+  bool controlEnabled = false;
+  bool sceneScriptsActive = false;
+  std::int32_t cursorKind = -1;
+  std::int32_t cameraMode = 0;
+  bool moneyVisible = false;
+  std::string dataRoot;
+
+  std::uint32_t playTimerStart = 0;
+  std::int32_t playTimeBase = 0;
+
+  // Text drawing state: copies of the device and screen size, and the transforms that text
+  // drawing saves and every text drawer restores.
+  IGraphicsDevice* textDevice = nullptr;
+  std::int32_t textScreenWidth = 0;
+  std::int32_t textScreenHeight = 0;
+  Matrix savedView;
+  Matrix savedProjection;
+
+  // Frames run so far (the first Game::Update is frame 1). Automation numbers everything by it.
+  long long frame = 0;
+  // Set when the program must end after the current pass (window closed, ESC).
+  bool quitRequested = false;
+};
+
+GameContext& GetGameContext();
+// Back to the zero state of process start (tests).
+void ResetGameContext();

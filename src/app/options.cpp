@@ -1,0 +1,111 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace {
+
+bool ParseCount(std::string_view text, long long& out) {
+  if (text.empty()) return false;
+  long long value = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || ptr != text.data() + text.size() || value < 0) return false;
+  out = value;
+  return true;
+}
+
+// "N:FILE"; for states N may be "exit".
+bool ParseFrameFile(std::string_view text, bool allowExit, FrameFile& out, bool& isExit) {
+  std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos || colon + 1 >= text.size()) return false;
+  std::string_view frame = text.substr(0, colon);
+  out.path = std::string(text.substr(colon + 1));
+  isExit = allowExit && frame == "exit";
+  if (isExit) return true;
+  return ParseCount(frame, out.frame) && out.frame >= 1;
+}
+
+}  // namespace
+
+const char* UsageText() {
+  return "usage: mahoroba [options] [DATA_ROOT]\n"
+         "  --frames N           end normally (exit code 0) after N frames\n"
+         "  --fast               no pacing sleep between frames (frames run back to back)\n"
+         "  --input FILE         replay an input script instead of the real keyboard and mouse\n"
+         "                       (implies --no-dialogs)\n"
+         "  --record FILE        write what the real keyboard and mouse did as an input script\n"
+         "  --screenshot N:FILE  write the picture of frame N as PNG (repeatable)\n"
+         "  --state N:FILE       write the game state as JSON after frame N (repeatable; N may be exit)\n"
+         "  --log FILE           write an event log (sounds, music, modes, boxes, exit)\n"
+         "  --seed N             seed the random generator with N instead of the clock\n"
+         "  --no-dialogs         message boxes go to stderr and take their default answer\n"
+         "  --help, --version\n";
+}
+
+bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    auto value = [&](std::string_view& out) {
+      if (i + 1 >= argc) {
+        error = std::string(arg) + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string_view v;
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else if (arg == "--fast") {
+      options.fast = true;
+    } else if (arg == "--no-dialogs") {
+      options.noDialogs = true;
+    } else if (arg == "--frames") {
+      if (!value(v)) return false;
+      if (!ParseCount(v, options.frames) || options.frames < 1) {
+        error = "--frames needs a positive frame count, not '" + std::string(v) + "'";
+        return false;
+      }
+    } else if (arg == "--input" || arg == "--record" || arg == "--log") {
+      if (!value(v)) return false;
+      std::string& target = arg == "--input" ? options.input : arg == "--record" ? options.record : options.log;
+      target = std::string(v);
+      if (arg == "--input") options.noDialogs = true;
+    } else if (arg == "--screenshot" || arg == "--state") {
+      if (!value(v)) return false;
+      bool isState = arg == "--state";
+      FrameFile file;
+      bool isExit = false;
+      if (!ParseFrameFile(v, isState, file, isExit)) {
+        error = std::string(arg) + " needs N:FILE with a frame N >= 1" + (isState ? " or exit" : "") +
+                ", not '" + std::string(v) + "'";
+        return false;
+      }
+      if (isExit) {
+        options.exitStates.push_back(file.path);
+      } else {
+        (isState ? options.states : options.screenshots).push_back(file);
+      }
+    } else if (arg == "--seed") {
+      if (!value(v)) return false;
+      long long seed = 0;
+      if (!ParseCount(v, seed) || seed > 0xFFFFFFFFLL) {
+        error = "--seed needs a number from 0 to 4294967295, not '" + std::string(v) + "'";
+        return false;
+      }
+      options.seedSet = true;
+      options.seed = static_cast<std::uint32_t>(seed);
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      error = "unknown option " + std::string(arg);
+      return false;
+    } else if (options.dataRoot.empty()) {
+      options.dataRoot = std::string(arg);
+    } else {
+      error = "more than one data root given: '" + options.dataRoot + "' and '" + std::string(arg) + "'";
+      return false;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The command line of automated runs and play tests. With no option the game plays as it is.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct FrameFile {
+  long long frame = 0;
+  std::string path;
+};
+
+struct Options {
+  std::string dataRoot;  // the first non-option argument
+  long long frames = 0;  // 0: no limit
+  bool fast = false;
+  std::string input;
+  std::string record;
+  std::string log;
+  std::vector<FrameFile> screenshots;
+  std::vector<FrameFile> states;
+  std::vector<std::string> exitStates;
+  bool seedSet = false;
+  std::uint32_t seed = 0;
+  bool noDialogs = false;
+  bool help = false;
+  bool version = false;
+};
+
+// False with a message naming the bad argument.
+bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error);
+const char* UsageText();

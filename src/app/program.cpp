@@ -1,0 +1,304 @@
+#include "app/program.h"
+
+#include <clocale>
+#include <cstdio>
+#include <optional>
+
+#include "app/device.h"
+#include "app/game.h"
+#include "app/game_context.h"
+#include "app/game_mode.h"
+#include "app/input_script.h"
+#include "app/message_boxes.h"
+#include "app/options.h"
+#include "app/state_dump.h"
+#include "data/config.h"
+#include "data/event_log.h"
+#include "data/file_system.h"
+#include "data/process_exit.h"
+#include "data/sjis.h"
+#include "platform/null/null_backend.h"
+
+namespace {
+
+class Program {
+ public:
+  Program(const Options& options) : options_(options) {}
+  int Run(const BackendFactory& createBackend);
+  void Finish(int code);
+
+ private:
+  bool SetUpInput();
+  void HandleWindowEvent(const platform::WindowEvent& event);
+  // WM_KEYDOWN: the last key code, and ESC closes the game at once, in every mode.
+  void HandleKeyDown(int key);
+  void AfterFrame(long long frame);
+  void BeforePresent(long long frame);
+  std::uint32_t FrameMs() const {
+    int fps = GetGameContext().targetFps;
+    return static_cast<std::uint32_t>(1000 / (fps > 0 ? fps : 30));
+  }
+
+  const Options& options_;
+  std::unique_ptr<platform::IBackend> backend_;
+  std::optional<ConsoleMessageBox> console_;
+  std::optional<LoggingMessageBox> logging_;
+  InputScript script_;
+  std::optional<ScriptedInput> scripted_;
+  std::optional<FrameInput> frameInput_;
+  InputRecorder recorder_;
+  ScriptSink sink_;
+  std::uint32_t pauseStart_ = 0;
+  bool finished_ = false;
+};
+
+Program* g_program = nullptr;
+
+void OnProcessExit(int code) {
+  if (g_program != nullptr) g_program->Finish(code);
+}
+
+int Program::Run(const BackendFactory& createBackend) {
+  GameContext& ctx = GetGameContext();
+  EventLog& log = EventLog::Get();
+  if (!options_.log.empty() && !log.Open(options_.log)) {
+    std::fprintf(stderr, "cannot write the event log %s\n", options_.log.c_str());
+    return 2;
+  }
+  if (!options_.record.empty() && !recorder_.Open(options_.record)) {
+    std::fprintf(stderr, "cannot write the input record %s\n", options_.record.c_str());
+    return 2;
+  }
+  if (!options_.input.empty()) {
+    std::string error;
+    if (!script_.Load(options_.input, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 2;
+    }
+  }
+
+  std::string backendError;
+  backend_ = createBackend(backendError);
+  if (backend_) {
+    platform::Install(*backend_);
+  } else {
+    // No display: the configuration is still read (its absence ends the program normally), and
+    // the window's failure is reported where a window would have been made.
+    platform::InstallNull();
+  }
+  platform::Services& services = platform::Get();
+  if (options_.noDialogs || !backend_) {
+    console_.emplace();
+    services.messageBox = &*console_;
+  }
+  logging_.emplace(*services.messageBox);
+  services.messageBox = &*logging_;
+  if (!SetUpInput()) return 2;
+  g_program = this;
+  SetExitHook(OnProcessExit);
+
+  SetDataRoot(ChooseDataRoot(options_.dataRoot, MAHOROBA_DEMO_DIR));
+  ctx.dataRoot = GetDataRoot();
+
+  if (!CConfigDBMgr::Load()) {
+    Finish(0);
+    return 0;
+  }
+  const CConfigDB& config = GetConfig();
+  ctx.screenWidth = config.screenWidth;
+  ctx.screenHeight = config.screenHeight;
+  // The frame budget divides by the rate: a rate of 0 or less would divide by zero or pace
+  // backwards, so it runs at the default rate instead.
+  ctx.targetFps = config.fps > 0 ? config.fps : 30;
+
+  std::string windowError;
+  if (!backend_ || ctx.screenWidth <= 0 || ctx.screenHeight <= 0 ||
+      !services.window->Create(ctx.screenWidth, ctx.screenHeight, "テストプレイ", windowError)) {
+    std::string reason = !backend_ ? backendError : windowError;
+    if (ctx.screenWidth <= 0 || ctx.screenHeight <= 0) reason = "screen_size must be positive";
+    if (!reason.empty()) std::fprintf(stderr, "window: %s\n", reason.c_str());
+    services.messageBox->Show(platform::BoxStyle::Error, "ウィンドウの作成に失敗しました", "ERROR");
+    Finish(-1);
+    return -1;
+  }
+  services.window->SetTitle(SjisToUtf8(config.gameTitle));
+  services.window->Centre();
+  services.window->Show();
+  // Xvfb and the offscreen driver never send a focus event: a shown window counts as active.
+  ctx.active = 1;
+
+  SetRandomSeedOverride(options_.seedSet, options_.seed);
+  if (!Game::Init()) {
+    Finish(-1);
+    return -1;
+  }
+  HideSystemCursor();
+
+  FrameHooks& hooks = GetFrameHooks();
+  hooks.noPacing = options_.fast;
+  hooks.beforePresent = [this](long long frame) { BeforePresent(frame); };
+  if (scripted_) {
+    hooks.beforePoll = [this](long long frame) { scripted_->ApplyFrame(frame, sink_); };
+  } else {
+    hooks.beforePoll = [this](long long frame) {
+      frameInput_->Sample();
+      recorder_.Sample(frame, *frameInput_);
+    };
+  }
+
+  int code = 0;
+  platform::IClock& clock = *services.clock;
+  while (true) {
+    platform::WindowEvent event;
+    while (services.window->PollEvent(event)) HandleWindowEvent(event);
+    if (ctx.quitRequested) break;
+    if (ctx.active != 0) {
+      if (!Game::Update()) break;
+      if (!Game::Draw()) break;
+      AfterFrame(ctx.frame);
+      if (options_.frames > 0 && ctx.frame >= options_.frames) break;
+    } else if (scripted_ && scripted_->Paused()) {
+      scripted_->PausedPass(clock.Ticks() - pauseStart_, FrameMs(), options_.fast, sink_);
+    }
+    if (!options_.fast) clock.Sleep(1);
+  }
+  Finish(code);
+  return code;
+}
+
+bool Program::SetUpInput() {
+  platform::Services& services = platform::Get();
+  GameContext& ctx = GetGameContext();
+  if (options_.input.empty()) {
+    frameInput_.emplace(*services.input);
+    services.input = &*frameInput_;
+    return true;
+  }
+  scripted_.emplace(script_);
+  services.input = &*scripted_;
+  sink_.keyDown = [this](int key) { HandleKeyDown(key); };
+  sink_.text = [](const std::string&) {
+    // Typed text reaches the input box once it exists.
+  };
+  sink_.answer = [this](bool yes) {
+    if (console_) console_->QueueAnswer(yes);
+  };
+  sink_.focusLost = [this, &ctx]() {
+    ctx.active = 0;
+    pauseStart_ = platform::Get().clock->Ticks();
+    EventLog::Get().Write("focus", "lost");
+  };
+  sink_.focusGained = [&ctx]() {
+    ctx.active = 1;
+    EventLog::Get().Write("focus", "gained");
+  };
+  return true;
+}
+
+void Program::HandleWindowEvent(const platform::WindowEvent& event) {
+  GameContext& ctx = GetGameContext();
+  bool fromScript = scripted_.has_value();
+  switch (event.type) {
+    case platform::WindowEvent::Quit:
+      ctx.quitRequested = true;
+      break;
+    case platform::WindowEvent::KeyDown:
+      // While a script is replayed it owns the keyboard; a real ESC still closes the window.
+      if (fromScript && (event.vk & 0xFF) != vk::Escape) break;
+      HandleKeyDown(event.vk);
+      break;
+    case platform::WindowEvent::FocusLost:
+    case platform::WindowEvent::Minimized:
+      if (fromScript) break;
+      if (ctx.active != 0) {
+        recorder_.FocusLost(ctx.frame);
+        pauseStart_ = platform::Get().clock->Ticks();
+        EventLog::Get().Write("focus", "lost");
+      }
+      ctx.active = 0;
+      break;
+    case platform::WindowEvent::FocusGained:
+    case platform::WindowEvent::Restored:
+      if (fromScript) break;
+      if (ctx.active == 0) {
+        std::uint32_t paused = platform::Get().clock->Ticks() - pauseStart_;
+        recorder_.FocusGained(ctx.frame + static_cast<long long>(paused / FrameMs()));
+        EventLog::Get().Write("focus", "gained");
+      }
+      ctx.active = 1;
+      break;
+    case platform::WindowEvent::Text:
+      break;
+  }
+}
+
+void Program::HandleKeyDown(int key) {
+  GameContext& ctx = GetGameContext();
+  ctx.lastKeyDown = key & 0xFFFF;
+  if ((key & 0xFF) == vk::Escape) {
+    ctx.quitRequested = true;
+    if (!scripted_) recorder_.Escape(ctx.frame);
+  }
+}
+
+void Program::BeforePresent(long long frame) {
+  for (const FrameFile& shot : options_.screenshots) {
+    if (shot.frame != frame) continue;
+    Image image;
+    IGraphicsDevice* device = GetGameContext().device;
+    if (device == nullptr || !device->ReadBackBuffer(image) || !platform::Get().backend->SavePng(shot.path, image)) {
+      std::fprintf(stderr, "cannot write the screenshot %s\n", shot.path.c_str());
+    }
+  }
+}
+
+void Program::AfterFrame(long long frame) {
+  for (const FrameFile& state : options_.states) {
+    if (state.frame == frame && !WriteStateFile(state.path)) {
+      std::fprintf(stderr, "cannot write the state %s\n", state.path.c_str());
+    }
+  }
+}
+
+void Program::Finish(int code) {
+  if (finished_) return;
+  finished_ = true;
+  for (const std::string& path : options_.exitStates) {
+    if (!WriteStateFile(path)) std::fprintf(stderr, "cannot write the state %s\n", path.c_str());
+  }
+  EventLog::Get().Write("exit", std::to_string(code));
+  EventLog::Get().Close();
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int RunProgram(int argc, const char* const* argv, const BackendFactory& createBackend) {
+  // Numbers are read and printed in the "C" locale; the character type follows the environment
+  // so that the input method can deliver text.
+  std::setlocale(LC_CTYPE, "");
+  Options options;
+  std::string error;
+  if (!ParseOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "mahoroba: %s\n%s", error.c_str(), UsageText());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(UsageText(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("mahoroba %s\n", MAHOROBA_VERSION);
+    return 0;
+  }
+  ResetGameContext();
+  EventLog::Get().SetFrame(0);
+  Program program(options);
+  int code = program.Run(createBackend);
+  SetExitHook(nullptr);
+  g_program = nullptr;
+  GetFrameHooks() = FrameHooks{};
+  ReleaseDevice();
+  platform::InstallNull();
+  return code;
+}

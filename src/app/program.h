@@ -1,0 +1,15 @@
+#pragma once
+// The process entry: choose the data root, load the configuration, create and centre the window,
+// initialise the game, then run the message loop until the game ends. Returns the exit code:
+// 0 on a normal end and when the configuration cannot be opened, -1 when the window or the game
+// fails to initialise, 2 for a bad command line.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+using BackendFactory = std::function<std::unique_ptr<platform::IBackend>(std::string& error)>;
+
+int RunProgram(int argc, const char* const* argv, const BackendFactory& createBackend);

@@ -1,0 +1,114 @@
+#include "app/state_dump.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/game.h"
+#include "app/game_context.h"
+#include "app/json_writer.h"
+#include "data/config.h"
+#include "data/sjis.h"
+
+namespace {
+
+void WriteRange(JsonWriter& json, const char* key, const CRange& range) {
+  json.BeginArray(key).Int({}, range.min).Int({}, range.max).EndArray();
+}
+
+void WriteVector(JsonWriter& json, const char* key, const Vector3& v) {
+  json.BeginArray(key).Float({}, v.x).Float({}, v.y).Float({}, v.z).EndArray();
+}
+
+void WriteConfig(JsonWriter& json) {
+  const CConfigDB& c = GetConfig();
+  json.BeginObject("config");
+  json.String("game_title", SjisToUtf8(c.gameTitle));
+  json.BeginArray("screen_size").Int({}, c.screenWidth).Int({}, c.screenHeight).EndArray();
+  json.Int("fps", c.fps);
+  json.Float("gravity", c.gravity);
+  json.Float("motion_speed_coefficient", c.motionSpeedCoefficient);
+  json.Int("message_cursor_speed", c.messageCursorSpeed);
+  json.Int("title_menu_back_y", c.titleMenuBackY);
+  json.Int("color_key", static_cast<long long>(c.colorKey));
+  json.Float("search_ray_length", c.searchRayLength);
+  json.Float("walk_speed", c.walkSpeed);
+  json.Float("back_walk_speed", c.backWalkSpeed);
+  json.Float("walk_sideways_speed", c.walkSidewaysSpeed);
+  json.Float("run_speed", c.runSpeed);
+  json.Float("back_run_speed", c.backRunSpeed);
+  json.Float("run_sideways_speed", c.runSidewaysSpeed);
+  json.Float("jumping_power", c.jumpingPower);
+  json.Int("max_gold", c.maxGold);
+  json.Int("max_lv", c.maxLv);
+  json.Int("lv_coefficient", c.lvCoefficient);
+  WriteRange(json, "ap_up_range", c.apUpRange);
+  WriteRange(json, "dp_up_range", c.dpUpRange);
+  WriteRange(json, "hp_up_range", c.hpUpRange);
+  json.Float("fps_camera_radius", c.fpsCameraRadius);
+  WriteVector(json, "fps_camera_at_pos", c.fpsCameraAtPos);
+  json.Float("tps_camera_radius", c.tpsCameraRadius);
+  WriteVector(json, "tps_camera_at_pos", c.tpsCameraAtPos);
+  WriteRange(json, "camera_phi_angle_range", c.cameraPhiAngleRange);
+  json.Float("camera_phi_rotation_speed_coefficient", c.cameraPhiRotationSpeedCoefficient);
+  json.Float("camera_theta_rotation_speed_coefficient", c.cameraThetaRotationSpeedCoefficient);
+  json.Bool("simplicity_status", c.simplicityStatus);
+  json.Bool("player_simplicity_status", c.playerSimplicityStatus);
+  json.Bool("collision_shape", c.collisionShape);
+  json.Bool("fps_display", c.fpsDisplay);
+  json.Bool("input_key_code_display", c.inputKeyCodeDisplay);
+  json.EndObject();
+}
+
+}  // namespace
+
+std::string BuildStateJson() {
+  const GameContext& ctx = GetGameContext();
+  platform::Services& services = platform::Get();
+  JsonWriter json;
+  json.BeginObject();
+  json.Int("frame", ctx.frame);
+  json.Int("mode", ctx.mode);
+  json.String("modeName", GetModeEntry(ctx.mode).name);
+  json.BeginObject("keys");
+  for (int key = 0; key < vk::Count; ++key) {
+    if (ctx.keyHold[key] != 0) json.Int(std::to_string(key), ctx.keyHold[key]);
+  }
+  json.EndObject();
+  json.Int("lastKeyDown", ctx.lastKeyDown);
+  json.Bool("active", ctx.active != 0);
+  json.Bool("controlEnabled", ctx.controlEnabled);
+  json.Bool("sceneScriptsActive", ctx.sceneScriptsActive);
+  json.Int("cursorKind", ctx.cursorKind);
+  json.Int("cursorCount", services.cursor.Count());
+  platform::Point pointer = services.input->GetCursorPos();
+  json.BeginArray("pointer").Int({}, pointer.x).Int({}, pointer.y).EndArray();
+  json.Int("cameraMode", ctx.cameraMode);
+  json.Bool("moneyVisible", ctx.moneyVisible);
+  json.Int("transitionAlpha", ctx.transitionAlpha);
+  json.Int("transitionStep", ctx.transitionStep);
+  json.Int("waitFrames", ctx.waitFrames);
+  json.Int("targetFps", ctx.targetFps);
+  json.Int("measuredFps", ctx.measuredFps);
+  std::uint32_t elapsed = services.clock->Ticks() - ctx.playTimerStart;
+  json.Int("playSeconds", static_cast<long long>(elapsed / 1000u) + ctx.playTimeBase);
+  json.BeginArray("screen").Int({}, ctx.screenWidth).Int({}, ctx.screenHeight).EndArray();
+  json.String("title", services.window != nullptr ? services.window->GetTitle() : std::string());
+  json.String("dataRoot", ctx.dataRoot);
+  WriteConfig(json);
+  json.EndObject();
+  return json.Text();
+}
+
+bool WriteStateFile(const std::string& path) {
+  std::string text = BuildStateJson();
+  std::string temporary = path + ".tmp";
+  std::FILE* f = std::fopen(temporary.c_str(), "wb");
+  if (f == nullptr) return false;
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}

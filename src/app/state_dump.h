@@ -1,0 +1,9 @@
+#pragma once
+// The game state as JSON, for automated runs (--state). Wall-clock fields are "playSeconds" and
+// "measuredFps"; everything else depends only on the data, the seed and the input.
+
+#include <string>
+
+std::string BuildStateJson();
+// Written to a temporary file first and renamed, so a reader never sees half a dump.
+bool WriteStateFile(const std::string& path);

@@ -1,0 +1,18 @@
+#include "data/process_exit.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+ExitHook g_exitHook = nullptr;
+}
+
+void SetExitHook(ExitHook hook) { g_exitHook = hook; }
+
+void ExitProcess(int code) {
+  ExitHook hook = g_exitHook;
+  g_exitHook = nullptr;  // a failure inside the hook must not loop back into it
+  if (hook != nullptr) hook(code);
+  std::fflush(nullptr);
+  std::exit(code);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The graphics device over an OpenGL 3.3 core context on the main window.
+//
+// Keeps the D3D state values in GraphicsDeviceState and puts them into GL before every draw,
+// hiding what differs between the two: clip depth 0..1, clockwise front faces, D3D's pixel
+// centres on integer coordinates, ARGB vertex colours, a top-left viewport origin. The device
+// owns its GL context: destroy it before the window and before the backend quits SDL.
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/graphics_device.h"
+
+namespace platform::sdl {
+
+class GlDevice : public GraphicsDeviceState {
+ public:
+  // A context on window with a back buffer of width x height; null with a reason on failure.
+  static std::unique_ptr<GlDevice> Create(SDL_Window* window, int width, int height, std::string& error);
+
+  GlDevice(const GlDevice&) = delete;
+  GlDevice& operator=(const GlDevice&) = delete;
+  ~GlDevice() override;
+
+  void Clear(std::uint32_t argb, float depth) override;
+  void BeginScene() override {}
+  void EndScene() override {}
+  // Swaps; a GL context is never lost, so this never reports DeviceLost.
+  PresentResult Present() override;
+  void SetViewport(const Viewport& viewport) override;
+  void DrawPrimitiveUP(PrimitiveType type, int primitiveCount, const void* vertices,
+                       VertexFormat format) override;
+  bool ReadBackBuffer(Image& out) override;
+
+  // Puts the render states and the viewport into GL (every draw does this first).
+  void ApplyRenderStates();
+  // True when the context takes 0..1 clip depth itself; otherwise the shaders remap it.
+  bool HasClipControl() const { return clipControl_; }
+  // Takes the path of a context without clip control even where it has one, so that the
+  // shader remap can be checked on any machine.
+  void UseShaderDepthRemap();
+
+ private:
+  GlDevice(SDL_Window* window, SDL_GLContext context, int width, int height);
+  bool Init(std::string& error);
+
+  struct Stream {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+  };
+
+  SDL_Window* window_;
+  SDL_GLContext context_;
+  bool clipControl_ = false;
+  GLuint program_ = 0;
+  GLint uWorldViewProj_ = -1;
+  GLint uPixelShift_ = -1;
+  GLint uRemapDepth_ = -1;
+  GLint uTextured_ = -1;
+  GLint uTexture_ = -1;
+  GLuint whiteTexture_ = 0;
+  std::array<Stream, 3> streams_{};  // indexed by VertexFormat
+};
+
+}  // namespace platform::sdl
