@@ -11,7 +11,7 @@ MAHOROBA_PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libepoxy-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic timgm6mb-soundfont
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri
+  xvfb xauth libgl1-mesa-dri python3
 )
 
 mahoroba_install_packages() {

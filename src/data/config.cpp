@@ -81,8 +81,6 @@ void CConfigDB::ParseLine(const char* line) {
       break;
     }
   }
-  // The frame pacing waits 1000 / fps milliseconds: 0 or less would divide by zero there.
-  if (fps < 1) fps = 1;
 }
 
 CConfigDB& GetConfig() {

@@ -41,7 +41,7 @@ class CConfigDB {
   std::string gameTitle;
   std::int32_t screenWidth = 640;
   std::int32_t screenHeight = 480;
-  // At least 1: the frame pacing divides by it.
+  // Kept as read; the frame pacing runs a rate of 0 or less at the default 30.
   std::int32_t fps = 30;
   float gravity = 0.02f;
   float motionSpeedCoefficient = 1.0f;

@@ -216,6 +216,15 @@ TEST_F(ProgramTest, WindowHasTheConfiguredSizeAndTitleAndRunsTheFrames) {
   EXPECT_EQ(JsonInt(exitState, "cursorKind"), 2);
 }
 
+TEST_F(ProgramTest, ANonPositiveRateRunsAtThirtyFrames) {
+  root_.Write("basic_data/config_db.txt", "fps=0\n");
+  ASSERT_EQ(Run({"--frames", "3", "--state", "exit:" + Path("s.json"), root_.root()}), 0);
+  std::string state = ReadFile(Path("s.json"));
+  EXPECT_EQ(JsonInt(state, "targetFps"), 30);
+  EXPECT_EQ(JsonInt(state, "fps"), 0) << "the configuration keeps the value as read";
+  EXPECT_EQ(backend_->Clock().slept() >= 3 * 33u, true) << "paced at 33 ms a frame";
+}
+
 TEST_F(ProgramTest, ScreenshotsAreTakenOfTheRequestedFrames) {
   Run({"--fast", "--frames", "4", "--screenshot", "2:" + Path("a.png"), "--screenshot", "9:" + Path("b.png"),
        root_.root()});

@@ -33,7 +33,7 @@ struct KeyCase {
   std::function<bool(const CConfigDB&)> isSet;
 };
 
-bool Near(float a, float b) { return a == b; }
+bool Same(float a, float b) { return a == b; }
 bool RangeIs(const CRange& r, int lo, int hi) { return r.min == lo && r.max == hi; }
 bool VecIs(const Vector3& v, float x, float y, float z) { return v.x == x && v.y == y && v.z == z; }
 
@@ -42,50 +42,50 @@ const KeyCase kKeyCases[] = {
     {"screen_size=800,600", [](auto& c) { return c.screenWidth == 640 && c.screenHeight == 480; },
      [](auto& c) { return c.screenWidth == 800 && c.screenHeight == 600; }},
     {"fps=60", [](auto& c) { return c.fps == 30; }, [](auto& c) { return c.fps == 60; }},
-    {"gravity=0.5", [](auto& c) { return Near(c.gravity, 0.02f); }, [](auto& c) { return Near(c.gravity, 0.5f); }},
-    {"motion_speed_coefficient=2", [](auto& c) { return Near(c.motionSpeedCoefficient, 1.0f); },
-     [](auto& c) { return Near(c.motionSpeedCoefficient, 2.0f); }},
+    {"gravity=0.5", [](auto& c) { return Same(c.gravity, 0.02f); }, [](auto& c) { return Same(c.gravity, 0.5f); }},
+    {"motion_speed_coefficient=2", [](auto& c) { return Same(c.motionSpeedCoefficient, 1.0f); },
+     [](auto& c) { return Same(c.motionSpeedCoefficient, 2.0f); }},
     {"message_cursor_speed=5", [](auto& c) { return c.messageCursorSpeed == 10; },
      [](auto& c) { return c.messageCursorSpeed == 5; }},
     {"title_menu_back_y=120", [](auto& c) { return c.titleMenuBackY == 300; },
      [](auto& c) { return c.titleMenuBackY == 120; }},
     {"color_key=255,0,255,0", [](auto& c) { return c.colorKey == 0xFF000000u; },
      [](auto& c) { return c.colorKey == 0xFF00FF00u; }},
-    {"search_ray_length=9", [](auto& c) { return Near(c.searchRayLength, 4.0f); },
-     [](auto& c) { return Near(c.searchRayLength, 9.0f); }},
-    {"walk_speed=1", [](auto& c) { return Near(c.walkSpeed, 0.2f); }, [](auto& c) { return Near(c.walkSpeed, 1.0f); }},
-    {"back_walk_speed=1", [](auto& c) { return Near(c.backWalkSpeed, 0.1f); },
-     [](auto& c) { return Near(c.backWalkSpeed, 1.0f); }},
-    {"walk_sideways_speed=1", [](auto& c) { return Near(c.walkSidewaysSpeed, 0.2f); },
-     [](auto& c) { return Near(c.walkSidewaysSpeed, 1.0f); }},
-    {"run_speed=1", [](auto& c) { return Near(c.runSpeed, 0.4f); }, [](auto& c) { return Near(c.runSpeed, 1.0f); }},
-    {"back_run_speed=1", [](auto& c) { return Near(c.backRunSpeed, 0.2f); },
-     [](auto& c) { return Near(c.backRunSpeed, 1.0f); }},
-    {"run_sideways_speed=1", [](auto& c) { return Near(c.runSidewaysSpeed, 0.3f); },
-     [](auto& c) { return Near(c.runSidewaysSpeed, 1.0f); }},
-    {"jumping_power=1", [](auto& c) { return Near(c.jumpingPower, 0.3f); },
-     [](auto& c) { return Near(c.jumpingPower, 1.0f); }},
+    {"search_ray_length=9", [](auto& c) { return Same(c.searchRayLength, 4.0f); },
+     [](auto& c) { return Same(c.searchRayLength, 9.0f); }},
+    {"walk_speed=1", [](auto& c) { return Same(c.walkSpeed, 0.2f); }, [](auto& c) { return Same(c.walkSpeed, 1.0f); }},
+    {"back_walk_speed=1", [](auto& c) { return Same(c.backWalkSpeed, 0.1f); },
+     [](auto& c) { return Same(c.backWalkSpeed, 1.0f); }},
+    {"walk_sideways_speed=1", [](auto& c) { return Same(c.walkSidewaysSpeed, 0.2f); },
+     [](auto& c) { return Same(c.walkSidewaysSpeed, 1.0f); }},
+    {"run_speed=1", [](auto& c) { return Same(c.runSpeed, 0.4f); }, [](auto& c) { return Same(c.runSpeed, 1.0f); }},
+    {"back_run_speed=1", [](auto& c) { return Same(c.backRunSpeed, 0.2f); },
+     [](auto& c) { return Same(c.backRunSpeed, 1.0f); }},
+    {"run_sideways_speed=1", [](auto& c) { return Same(c.runSidewaysSpeed, 0.3f); },
+     [](auto& c) { return Same(c.runSidewaysSpeed, 1.0f); }},
+    {"jumping_power=1", [](auto& c) { return Same(c.jumpingPower, 0.3f); },
+     [](auto& c) { return Same(c.jumpingPower, 1.0f); }},
     {"max_gold=9999999999", [](auto& c) { return c.maxGold == 9999; }, [](auto& c) { return c.maxGold == 2147483647; }},
     {"max_lv=99", [](auto& c) { return c.maxLv == 16; }, [](auto& c) { return c.maxLv == 99; }},
     {"lv_coefficient=7", [](auto& c) { return c.lvCoefficient == 30; }, [](auto& c) { return c.lvCoefficient == 7; }},
     {"ap_up_range=5,3", [](auto& c) { return RangeIs(c.apUpRange, 0, 2); }, [](auto& c) { return RangeIs(c.apUpRange, 3, 5); }},
     {"dp_up_range=4,6", [](auto& c) { return RangeIs(c.dpUpRange, 1, 2); }, [](auto& c) { return RangeIs(c.dpUpRange, 4, 6); }},
     {"hp_up_range=2,2", [](auto& c) { return RangeIs(c.hpUpRange, 1, 3); }, [](auto& c) { return RangeIs(c.hpUpRange, 2, 2); }},
-    {"fps_camera_radius=0.5", [](auto& c) { return Near(c.fpsCameraRadius, 0.01f); },
-     [](auto& c) { return Near(c.fpsCameraRadius, 0.5f); }},
+    {"fps_camera_radius=0.5", [](auto& c) { return Same(c.fpsCameraRadius, 0.01f); },
+     [](auto& c) { return Same(c.fpsCameraRadius, 0.5f); }},
     {"fps_camera_at_pos=1,2,3", [](auto& c) { return VecIs(c.fpsCameraAtPos, 0, 1.5f, 0); },
      [](auto& c) { return VecIs(c.fpsCameraAtPos, 1, 2, 3); }},
-    {"tps_camera_radius=5", [](auto& c) { return Near(c.tpsCameraRadius, 2.0f); },
-     [](auto& c) { return Near(c.tpsCameraRadius, 5.0f); }},
+    {"tps_camera_radius=5", [](auto& c) { return Same(c.tpsCameraRadius, 2.0f); },
+     [](auto& c) { return Same(c.tpsCameraRadius, 5.0f); }},
     {"tps_camera_at_pos=-1,0.5,2", [](auto& c) { return VecIs(c.tpsCameraAtPos, 0, 2.0f, 0); },
      [](auto& c) { return VecIs(c.tpsCameraAtPos, -1, 0.5f, 2); }},
     {"camera_phi_angle_range=80,-10", [](auto& c) { return RangeIs(c.cameraPhiAngleRange, -45, 45); },
      [](auto& c) { return RangeIs(c.cameraPhiAngleRange, -10, 80); }},
-    {"camera_phi_rotation_speed_coefficient=3", [](auto& c) { return Near(c.cameraPhiRotationSpeedCoefficient, 1.0f); },
-     [](auto& c) { return Near(c.cameraPhiRotationSpeedCoefficient, 3.0f); }},
+    {"camera_phi_rotation_speed_coefficient=3", [](auto& c) { return Same(c.cameraPhiRotationSpeedCoefficient, 1.0f); },
+     [](auto& c) { return Same(c.cameraPhiRotationSpeedCoefficient, 3.0f); }},
     {"camera_theta_rotation_speed_coefficient=3",
-     [](auto& c) { return Near(c.cameraThetaRotationSpeedCoefficient, 1.0f); },
-     [](auto& c) { return Near(c.cameraThetaRotationSpeedCoefficient, 3.0f); }},
+     [](auto& c) { return Same(c.cameraThetaRotationSpeedCoefficient, 1.0f); },
+     [](auto& c) { return Same(c.cameraThetaRotationSpeedCoefficient, 3.0f); }},
     {"simplicity_status=false", [](auto& c) { return c.simplicityStatus; }, [](auto& c) { return !c.simplicityStatus; }},
     {"player_simplicity_status=no", [](auto& c) { return c.playerSimplicityStatus; },
      [](auto& c) { return !c.playerSimplicityStatus; }},
@@ -106,7 +106,9 @@ TEST_F(ConfigTest, EveryKeyWithItsDefault) {
     EXPECT_TRUE(k.isSet(c)) << k.line;
     // Every other key kept its default.
     for (const KeyCase& other : kKeyCases) {
-      if (&other != &k) EXPECT_TRUE(other.isDefault(c)) << k.line << " changed " << other.line;
+      if (&other != &k) {
+        EXPECT_TRUE(other.isDefault(c)) << k.line << " changed " << other.line;
+      }
     }
   }
 }
@@ -135,8 +137,8 @@ TEST_F(ConfigTest, FileSyntax) {
          return c.screenWidth == 640 && c.screenHeight == 480 && RangeIs(c.hpUpRange, 1, 3) &&
                 VecIs(c.fpsCameraAtPos, 0, 1.5f, 0) && c.colorKey == 0xFF000000u;
        }},
-      {"an fps below 1 reads as 1", "fps=0\n", [](auto& c) { return c.fps == 1; }},
-      {"negative fps", "fps=-30\n", [](auto& c) { return c.fps == 1; }},
+      {"an fps of 0 is kept as read", "fps=0\n", [](auto& c) { return c.fps == 0; }},
+      {"a negative fps is kept as read", "fps=-30\n", [](auto& c) { return c.fps == -30; }},
       {"no final newline", "max_lv=5", [](auto& c) { return c.maxLv == 5; }},
       {"Ctrl-Z ends the file", "max_lv=5\n\x1A" "fps=60\n", [](auto& c) { return c.maxLv == 5 && c.fps == 30; }},
       {"the title keeps inner spaces and Shift-JIS", "game_title=\x83\x5C\x81\x5B\x83\x68 Quest\r\n",
