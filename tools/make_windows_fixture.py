@@ -70,9 +70,21 @@ def main():
           struct.pack("<H", len(scene)) + scene + struct.pack("<fffi", 1.5, 0.0, -2.25, 90))
 
     # The remaining start-up tables, empty, each in another letter case.
-    for name in ["Image_DB.txt", "BGM_DB.TXT", "sound_db.TXT", "Model_Db.txt", "PERSONAL_DB.txt",
+    for name in ["BGM_DB.TXT", "sound_db.TXT", "Model_Db.txt", "PERSONAL_DB.txt",
                  "Item_DB.txt", "Collision_Shape_DB.txt", "AI_DB.TXT"]:
         write("BASIC_DATA/" + name, sjis_lines(["eof"]))
+
+    # The images the title screen draws, with a Shift-JIS name and letter cases unlike the table's.
+    write("BASIC_DATA/Image_DB.txt", sjis_lines([
+        "begin", "id=title", "path=Image\\タイトル.PNG", "end",
+        "begin", "id=select_cursor", "path=image\\Cursor.png", "end",
+        "eof",
+    ]))
+    demo_images = os.path.join(os.path.dirname(FIXTURES), "..", "demo", "image")
+    with open(os.path.join(demo_images, "title.png"), "rb") as f:
+        write("IMAGE/タイトル.png", f.read())
+    with open(os.path.join(demo_images, "select_cursor.png"), "rb") as f:
+        write("IMAGE/CURSOR.PNG", f.read())
 
     # Asked for as the Shift-JIS bytes of 表示.txt, found under its UTF-8 name.
     write("BASIC_DATA/表示.txt", sjis_lines(["表示ファイル"]))

@@ -5,6 +5,7 @@
 
 #include "app/game_context.h"
 #include "data/config.h"
+#include "render/debug_text.h"
 
 std::unique_ptr<IGraphicsDevice>& DeviceStorage() {
   static std::unique_ptr<IGraphicsDevice> device;
@@ -88,13 +89,7 @@ void DrawDebugOverlay() {
   // Text drawing takes over the view and projection; the frame must end with the camera's.
   ctx.savedView = device->GetTransform(TransformType::View);
   ctx.savedProjection = device->GetTransform(TransformType::Projection);
-  const CConfigDB& config = GetConfig();
-  if (config.fpsDisplay) {
-    // "fps=%d" with measuredFps at (0, 0) in the large font, once the fonts exist.
-  }
-  if (config.inputKeyCodeDisplay) {
-    // "key=%d" with lastKeyDown at (0, 24) in the large font, once the fonts exist.
-  }
+  DrawDebugOverlayText();
   device->SetTransform(TransformType::View, ctx.savedView);
   device->SetTransform(TransformType::Projection, ctx.savedProjection);
 }

@@ -2,15 +2,22 @@
 
 #include <ctime>
 
+#include "app/cursor_image.h"
 #include "app/device.h"
 #include "app/game_context.h"
 #include "app/game_mode.h"
+#include "app/transition.h"
 #include "data/config.h"
 #include "data/event_log.h"
 #include "data/rand.h"
 #include "data/report.h"
 #include "data/sjis.h"
 #include "data/start_data.h"
+#include "game/message_window.h"
+#include "game/title_screen.h"
+#include "render/font.h"
+#include "render/image_table.h"
+#include "render/sprite.h"
 
 namespace {
 
@@ -19,15 +26,6 @@ std::uint32_t g_seed = 0;
 
 bool FreshLeftClick() { return GetGameContext().keyHold[vk::LButton] == 1; }
 
-// Ending and game over share the click that leads back to the title.
-void ClickToTitle() {
-  GameContext& ctx = GetGameContext();
-  ctx.controlEnabled = false;
-  ctx.mode = ModeTitle;
-  // The title menu is set up here once the selection lists exist.
-  ctx.cursorKind = 2;
-  ctx.cameraMode = 0;
-}
 
 bool UpdateTitle() {
   // The title menu (start, continue, end) comes with the selection lists.
@@ -35,13 +33,13 @@ bool UpdateTitle() {
 }
 
 bool UpdateEnding() {
-  if (FreshLeftClick()) ClickToTitle();
+  if (FreshLeftClick()) EnterTitle();
   return true;
 }
 
 bool UpdateGameOver() {
   // The camera of cameraMode keeps moving here once the cameras exist.
-  if (FreshLeftClick()) ClickToTitle();
+  if (FreshLeftClick()) EnterTitle();
   return true;
 }
 
@@ -83,7 +81,7 @@ bool UpdateWaitFrames() {
   return true;
 }
 
-void DrawTitleScreen() {}      // the title picture and list
+void DrawTitleScreen() { DrawTitle(); }
 void DrawEndingScreen() {}     // the ending picture
 void DrawGameOverScreen() {}   // "Game Over" over the world
 void DrawLoadMenu() {}         // the save slots
@@ -194,13 +192,16 @@ bool Game::Init() {
   for (std::int32_t& hold : ctx.keyHold) hold = 0;
 
   if (!CreateDevice(ctx.screenWidth, ctx.screenHeight)) return false;
+  if (!GetSprite().Create(ctx.device)) return false;
   PrepareTextState(ctx.device, ctx.screenWidth, ctx.screenHeight);
+  if (!CreateGameFonts()) return false;
 
   ctx.transitionAlpha = 0;
   ctx.transitionStep = 20;
 
   // The tables, in the order the game needs them. Tables not listed yet arrive with their
   // subsystems, each in its place of this order.
+  if (!GetImageDBMgr().Load()) return false;
   if (!GetPlayerInitStatus().Load()) return false;
   if (!GetPlayerInitItem().Load()) return false;
   if (!GetPlayerInitEquip().Load()) return false;
@@ -242,6 +243,9 @@ bool Game::Draw() {
   device->BeginScene();
   GetModeEntry(ctx.mode).draw();
   // Every mode, in this order: message window, cursor image, money, transition curtain, overlay.
+  GetMessageWindow().Draw();
+  DrawCursorImage();
+  DrawTransition();
   DrawDebugOverlay();
   device->EndScene();
   FrameHooks& hooks = GetFrameHooks();

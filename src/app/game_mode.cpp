@@ -1,6 +1,7 @@
 #include "app/game_mode.h"
 
 #include "app/game_context.h"
+#include "game/title_screen.h"
 
 void ShowSystemCursor() {
   platform::CursorDisplay& cursor = platform::Get().cursor;
@@ -23,7 +24,7 @@ void EnterTitle() {
   GameContext& ctx = GetGameContext();
   ctx.controlEnabled = false;
   ctx.mode = ModeTitle;
-  // The title menu's list is set up here once the selection lists exist.
+  SetUpTitle();
   ctx.cursorKind = 2;
   ctx.cameraMode = 0;
 }

@@ -1,4 +1,10 @@
 #include "app/program.h"
+#include "platform/freetype/freetype_fonts.h"
 #include "platform/sdl/sdl_backend.h"
 
-int main(int argc, char** argv) { return RunProgram(argc, argv, platform::CreateSdlBackend); }
+int main(int argc, char** argv) {
+  PlatformFactories factories;
+  factories.backend = platform::CreateSdlBackend;
+  factories.fonts = platform::CreateFreeTypeFontSystem;
+  return RunProgram(argc, argv, factories);
+}

@@ -18,13 +18,18 @@
 #include "data/process_exit.h"
 #include "data/sjis.h"
 #include "platform/null/null_backend.h"
+#include "game/message_window.h"
+#include "platform/null/null_glyphs.h"
+#include "render/font.h"
+#include "render/image_table.h"
+#include "render/sprite.h"
 
 namespace {
 
 class Program {
  public:
   Program(const Options& options) : options_(options) {}
-  int Run(const BackendFactory& createBackend);
+  int Run(const PlatformFactories& factories);
   void Finish(int code);
 
  private:
@@ -41,6 +46,7 @@ class Program {
 
   const Options& options_;
   std::unique_ptr<platform::IBackend> backend_;
+  std::unique_ptr<platform::IFontSystem> fonts_;
   std::optional<ConsoleMessageBox> console_;
   std::optional<LoggingMessageBox> logging_;
   InputScript script_;
@@ -58,7 +64,7 @@ void OnProcessExit(int code) {
   if (g_program != nullptr) g_program->Finish(code);
 }
 
-int Program::Run(const BackendFactory& createBackend) {
+int Program::Run(const PlatformFactories& factories) {
   GameContext& ctx = GetGameContext();
   EventLog& log = EventLog::Get();
   if (!options_.log.empty() && !log.Open(options_.log)) {
@@ -78,7 +84,7 @@ int Program::Run(const BackendFactory& createBackend) {
   }
 
   std::string backendError;
-  backend_ = createBackend(backendError);
+  backend_ = factories.backend(backendError);
   if (backend_) {
     platform::Install(*backend_);
   } else {
@@ -126,6 +132,16 @@ int Program::Run(const BackendFactory& createBackend) {
   services.window->Show();
   // Xvfb and the offscreen driver never send a focus event: a shown window counts as active.
   ctx.active = 1;
+
+  std::string fontError;
+  fonts_ = factories.fonts ? factories.fonts(fontError) : std::make_unique<platform::NullFontSystem>();
+  if (!fonts_) {
+    // Without any font there is no text at all: the game cannot be played.
+    std::fprintf(stderr, "fonts: %s\n", fontError.c_str());
+    Finish(-1);
+    return -1;
+  }
+  services.fonts = fonts_.get();
 
   SetRandomSeedOverride(options_.seedSet, options_.seed);
   if (!Game::Init()) {
@@ -273,7 +289,7 @@ void Program::Finish(int code) {
 
 }  // namespace
 
-int RunProgram(int argc, const char* const* argv, const BackendFactory& createBackend) {
+int RunProgram(int argc, const char* const* argv, const PlatformFactories& factories) {
   // Numbers are read and printed in the "C" locale; the character type follows the environment
   // so that the input method can deliver text.
   std::setlocale(LC_CTYPE, "");
@@ -294,11 +310,17 @@ int RunProgram(int argc, const char* const* argv, const BackendFactory& createBa
   ResetGameContext();
   EventLog::Get().SetFrame(0);
   Program program(options);
-  int code = program.Run(createBackend);
+  int code = program.Run(factories);
   SetExitHook(nullptr);
   g_program = nullptr;
   GetFrameHooks() = FrameHooks{};
+  // Device objects go before the device that made them.
+  ReleaseGameFonts();
+  GetMessageWindow().Reset();
+  GetImageDBMgr().Clear();
+  GetSprite().Release();
   ReleaseDevice();
+  platform::Get().fonts = nullptr;
   platform::InstallNull();
   return code;
 }

@@ -10,6 +10,15 @@
 
 #include "platform/platform.h"
 
-using BackendFactory = std::function<std::unique_ptr<platform::IBackend>(std::string& error)>;
+#include "platform/glyph_source.h"
 
-int RunProgram(int argc, const char* const* argv, const BackendFactory& createBackend);
+using BackendFactory = std::function<std::unique_ptr<platform::IBackend>(std::string& error)>;
+using FontSystemFactory = std::function<std::unique_ptr<platform::IFontSystem>(std::string& error)>;
+
+// The implementations the program runs on; a missing font factory means the null font system.
+struct PlatformFactories {
+  BackendFactory backend;
+  FontSystemFactory fonts;
+};
+
+int RunProgram(int argc, const char* const* argv, const PlatformFactories& factories);

@@ -8,6 +8,7 @@
 #include "app/json_writer.h"
 #include "data/config.h"
 #include "data/sjis.h"
+#include "game/message_window.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ std::string BuildStateJson() {
   platform::Point pointer = services.input->GetCursorPos();
   json.BeginArray("pointer").Int({}, pointer.x).Int({}, pointer.y).EndArray();
   json.Int("cameraMode", ctx.cameraMode);
+  json.String("message", SjisToUtf8(GetMessageWindow().Text()));
   json.Bool("moneyVisible", ctx.moneyVisible);
   json.Int("transitionAlpha", ctx.transitionAlpha);
   json.Int("transitionStep", ctx.transitionStep);

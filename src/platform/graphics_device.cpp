@@ -17,6 +17,13 @@ GraphicsDeviceState::GraphicsDeviceState(int width, int height) : width_(width),
   set(RenderState::SrcBlend, d3d::BlendOne);
   set(RenderState::DestBlend, d3d::BlendZero);
   set(RenderState::AlphaTestEnable, 0);
+  for (auto& sampler : samplers_) {
+    sampler[static_cast<std::size_t>(SamplerState::MinFilter)] = d3d::FilterPoint;
+    sampler[static_cast<std::size_t>(SamplerState::MagFilter)] = d3d::FilterPoint;
+    sampler[static_cast<std::size_t>(SamplerState::MipFilter)] = d3d::FilterNone;
+    sampler[static_cast<std::size_t>(SamplerState::AddressU)] = d3d::AddressWrap;
+    sampler[static_cast<std::size_t>(SamplerState::AddressV)] = d3d::AddressWrap;
+  }
   viewport_.width = width;
   viewport_.height = height;
 }
@@ -45,4 +52,23 @@ void GraphicsDeviceState::SetLight(int index, const Light& light) {
 
 void GraphicsDeviceState::LightEnable(int index, bool enable) {
   if (index >= 0 && index < kMaxLights) lightEnabled_[static_cast<std::size_t>(index)] = enable;
+}
+
+void GraphicsDeviceState::SetTexture(int stage, ITexture* texture) {
+  if (stage >= 0 && stage < kTextureStages) textures_[static_cast<std::size_t>(stage)] = texture;
+}
+
+ITexture* GraphicsDeviceState::GetTexture(int stage) const {
+  if (stage < 0 || stage >= kTextureStages) return nullptr;
+  return textures_[static_cast<std::size_t>(stage)];
+}
+
+void GraphicsDeviceState::SetSamplerState(int stage, SamplerState state, std::uint32_t value) {
+  if (stage < 0 || stage >= kTextureStages || state >= SamplerState::Count) return;
+  samplers_[static_cast<std::size_t>(stage)][static_cast<std::size_t>(state)] = value;
+}
+
+std::uint32_t GraphicsDeviceState::GetSamplerState(int stage, SamplerState state) const {
+  if (stage < 0 || stage >= kTextureStages || state >= SamplerState::Count) return 0;
+  return samplers_[static_cast<std::size_t>(stage)][static_cast<std::size_t>(state)];
 }

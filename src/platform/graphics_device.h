@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "platform/image.h"
 #include "render/math.h"
@@ -84,6 +86,43 @@ struct Material {
 
 enum class PresentResult { Ok, DeviceLost, Failed };
 
+// Sampler states per texture stage, with D3D's values.
+enum class SamplerState { MinFilter, MagFilter, MipFilter, AddressU, AddressV, Count };
+namespace d3d {
+enum TextureFilter : std::uint32_t { FilterNone = 0, FilterPoint = 1, FilterLinear = 2 };
+enum TextureAddress : std::uint32_t { AddressWrap = 1, AddressMirror = 2, AddressClamp = 3 };
+}  // namespace d3d
+
+// A texture on the device. Its size is the image's (no power-of-two rounding).
+class ITexture {
+ public:
+  virtual ~ITexture() = default;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+};
+
+// A linked vertex + fragment program (an effect pass). Uniform values are set by location and
+// apply to this program; a location of -1 (a uniform the program does not use) is ignored.
+// Matrices are D3D row-vector matrices, 16 floats each, given as they are.
+class IShaderProgram {
+ public:
+  virtual ~IShaderProgram() = default;
+  virtual int UniformLocation(const std::string& name) = 0;
+  virtual void SetFloats(int location, const float* values, int count) = 0;
+  virtual void SetVec4s(int location, const float* values, int count) = 0;
+  virtual void SetMatrices(int location, const float* values, int count) = 0;
+  virtual void SetInts(int location, const int* values, int count) = 0;
+};
+
+// Fixed vertex attribute locations of every program: position 0, normal 1, colour 2 (ARGB
+// read as a normalised vec4 r, g, b, a), texture coordinate 3; the texture of stage 0 is unit 0.
+namespace attribute {
+constexpr int Position = 0;
+constexpr int Normal = 1;
+constexpr int Color = 2;
+constexpr int TexCoord = 3;
+}  // namespace attribute
+
 class IGraphicsDevice {
  public:
   virtual ~IGraphicsDevice() = default;
@@ -107,8 +146,26 @@ class IGraphicsDevice {
   virtual void LightEnable(int index, bool enable) = 0;
   virtual void SetMaterial(const Material& material) = 0;
 
-  // Draws primitiveCount primitives from vertices in memory with the built-in shaders
-  // (vertex colour, modulated by the bound texture when the format has coordinates).
+  // An RGBA image as a texture (mipmaps made when asked). Null with a reason on failure.
+  virtual std::unique_ptr<ITexture> CreateTexture(const Image& image, bool mipmaps, std::string& error) = 0;
+  // The texture of a stage (0 or 1); null unbinds. The device does not own it.
+  virtual void SetTexture(int stage, ITexture* texture) = 0;
+  virtual ITexture* GetTexture(int stage) const = 0;
+  virtual void SetSamplerState(int stage, SamplerState state, std::uint32_t value) = 0;
+  virtual std::uint32_t GetSamplerState(int stage, SamplerState state) const = 0;
+
+  // Compiles and links a program from GLSL 330 sources without their #version line. The vertex
+  // source's main() writes gl_Position in D3D clip space (depth 0..1); the device adds what maps
+  // it onto its own. On failure returns null and the compiler's messages in log.
+  virtual std::unique_ptr<IShaderProgram> CreateProgram(const std::string& vertexSource,
+                                                        const std::string& fragmentSource, std::string& log) = 0;
+  // The program later draws use; null returns to the built-in shaders. Not owned.
+  virtual void SetProgram(IShaderProgram* program) = 0;
+  virtual IShaderProgram* GetProgram() const = 0;
+
+  // Draws primitiveCount primitives from vertices in memory with the current program, or with
+  // the built-in shaders (vertex colour, modulated by the stage-0 texture when the format has
+  // coordinates; PNT draws white modulated by the texture).
   virtual void DrawPrimitiveUP(PrimitiveType type, int primitiveCount, const void* vertices,
                                VertexFormat format) = 0;
 
@@ -133,11 +190,19 @@ class GraphicsDeviceState : public IGraphicsDevice {
   void LightEnable(int index, bool enable) override;
   void SetMaterial(const Material& material) override { material_ = material; }
 
+  void SetTexture(int stage, ITexture* texture) override;
+  ITexture* GetTexture(int stage) const override;
+  void SetSamplerState(int stage, SamplerState state, std::uint32_t value) override;
+  std::uint32_t GetSamplerState(int stage, SamplerState state) const override;
+  void SetProgram(IShaderProgram* program) override { program_ = program; }
+  IShaderProgram* GetProgram() const override { return program_; }
+
   const Light& GetLight(int index) const { return lights_.at(static_cast<std::size_t>(index)); }
   bool IsLightEnabled(int index) const { return lightEnabled_.at(static_cast<std::size_t>(index)); }
   const Material& GetMaterial() const { return material_; }
 
   static constexpr int kMaxLights = 8;
+  static constexpr int kTextureStages = 2;
 
  protected:
   int width_;
@@ -148,4 +213,7 @@ class GraphicsDeviceState : public IGraphicsDevice {
   std::array<Light, kMaxLights> lights_{};
   std::array<bool, kMaxLights> lightEnabled_{};
   Material material_;
+  std::array<ITexture*, kTextureStages> textures_{};
+  std::array<std::array<std::uint32_t, static_cast<std::size_t>(SamplerState::Count)>, kTextureStages> samplers_{};
+  IShaderProgram* program_ = nullptr;
 };

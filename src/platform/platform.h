@@ -20,6 +20,9 @@
 
 namespace platform {
 
+class IAudio;       // platform/audio.h
+class IFontSystem;  // platform/glyph_source.h
+
 struct Point {
   int x = 0;
   int y = 0;
@@ -103,6 +106,9 @@ class IBackend {
   // The device on the main window, sized to the back buffer; null (with a reason) on failure.
   virtual std::unique_ptr<IGraphicsDevice> CreateDevice(int width, int height, std::string& error) = 0;
   virtual bool SavePng(const std::string& path, const Image& image) = 0;
+  // Decodes an image file (PNG, BMP, JPEG, TGA, GIF; the extension is the type hint) into RGBA.
+  // A damaged or unsupported file (DDS, HDR, PFM) fails with a reason; it never crashes.
+  virtual bool LoadImage(const std::string& hostPath, Image& out, std::string& error) = 0;
 };
 
 // ShowCursor's display counter: the cursor is visible while the count is 0 or more.
@@ -126,6 +132,8 @@ struct Services {
   IClock* clock = nullptr;
   IMessageBox* messageBox = nullptr;
   IGraphicsDevice* device = nullptr;
+  IAudio* audio = nullptr;        // null: silent
+  IFontSystem* fonts = nullptr;   // null: no glyphs
   CursorDisplay cursor;
 };
 

@@ -3,6 +3,7 @@
 // can see what the game asked for, and every input is set by the test.
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,37 @@ class NullMessageBox : public IMessageBox {
   bool answerYes = false;
 };
 
+class NullTexture : public ITexture {
+ public:
+  NullTexture(const Image& source, bool withMipmaps) : image(source), mipmaps(withMipmaps) {}
+  int Width() const override { return image.width; }
+  int Height() const override { return image.height; }
+  Image image;
+  bool mipmaps;
+};
+
+// Every uniform name gets a location on request; the values set are kept by name.
+class NullShaderProgram : public IShaderProgram {
+ public:
+  NullShaderProgram(std::string vertex, std::string fragment)
+      : vertexSource(std::move(vertex)), fragmentSource(std::move(fragment)) {}
+  int UniformLocation(const std::string& name) override;
+  void SetFloats(int location, const float* values, int count) override { Store(location, values, count); }
+  void SetVec4s(int location, const float* values, int count) override { Store(location, values, count * 4); }
+  void SetMatrices(int location, const float* values, int count) override { Store(location, values, count * 16); }
+  void SetInts(int location, const int* values, int count) override;
+  // The floats last set for a uniform (ints are stored as floats); empty when never set.
+  std::vector<float> Values(const std::string& name) const;
+  int uploads = 0;
+  std::string vertexSource;
+  std::string fragmentSource;
+
+ private:
+  void Store(int location, const float* values, int count);
+  std::vector<std::string> names_;
+  std::vector<std::vector<float>> values_;
+};
+
 class NullGraphicsDevice : public GraphicsDeviceState {
  public:
   NullGraphicsDevice(int width, int height) : GraphicsDeviceState(width, height) {}
@@ -102,6 +134,9 @@ class NullGraphicsDevice : public GraphicsDeviceState {
     int primitiveCount;
     VertexFormat format;
     Matrix world, view, projection;
+    IShaderProgram* program;
+    ITexture* texture;
+    std::vector<std::uint8_t> vertices;
   };
 
   void Clear(std::uint32_t argb, float) override {
@@ -114,10 +149,13 @@ class NullGraphicsDevice : public GraphicsDeviceState {
     ++presents;
     return presentResult;
   }
-  void DrawPrimitiveUP(PrimitiveType type, int primitiveCount, const void*, VertexFormat format) override {
-    draws.push_back({type, primitiveCount, format, GetTransform(TransformType::World),
-                     GetTransform(TransformType::View), GetTransform(TransformType::Projection)});
-  }
+  void DrawPrimitiveUP(PrimitiveType type, int primitiveCount, const void* vertices, VertexFormat format) override;
+  std::unique_ptr<ITexture> CreateTexture(const Image& image, bool mipmaps, std::string& error) override;
+  std::unique_ptr<IShaderProgram> CreateProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                                                std::string& log) override;
+  // Set by a test: the next CreateProgram fails with this compiler log.
+  std::string failProgramLog;
+  int programsCreated = 0;
   // The null device draws nothing: the picture is the last clear colour.
   bool ReadBackBuffer(Image& out) override;
 
@@ -137,6 +175,10 @@ class NullBackend : public IBackend {
   NullMessageBox& MessageBox() override { return messageBox_; }
   std::unique_ptr<IGraphicsDevice> CreateDevice(int width, int height, std::string& error) override;
   bool SavePng(const std::string& path, const Image& image) override;
+  // The null backend decodes no files: it returns the images a test registered by host path,
+  // and fails for any other.
+  bool LoadImage(const std::string& hostPath, Image& out, std::string& error) override;
+  std::map<std::string, Image> images;
 
   // The device made by the last CreateDevice (owned by the caller).
   NullGraphicsDevice* lastDevice = nullptr;

@@ -74,6 +74,32 @@ std::size_t Stride(VertexFormat format) {
   return 0;
 }
 
+// D3D's filters per stage as GL's. Anisotropic and the other higher filters draw linear; a
+// texture without mipmaps never gets a mipmapped filter (GL would sample it as black).
+GLint GlMinFilter(std::uint32_t minFilter, std::uint32_t mipFilter, bool hasMipmaps) {
+  const bool linear = minFilter >= d3d::FilterLinear;
+  if (!hasMipmaps || mipFilter == d3d::FilterNone) return linear ? GL_LINEAR : GL_NEAREST;
+  if (mipFilter == d3d::FilterPoint) return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+  return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+}
+
+GLint GlMagFilter(std::uint32_t magFilter) { return magFilter >= d3d::FilterLinear ? GL_LINEAR : GL_NEAREST; }
+
+GLint GlAddress(std::uint32_t address) {
+  switch (address) {
+    case d3d::AddressMirror: return GL_MIRRORED_REPEAT;
+    case d3d::AddressClamp: return GL_CLAMP_TO_EDGE;
+    case 4: return GL_CLAMP_TO_BORDER;  // D3DTADDRESS_BORDER, with D3D's default border colour 0
+    case 5: return GL_CLAMP_TO_EDGE;    // D3DTADDRESS_MIRRORONCE has no GL 3.3 equivalent
+    default: return GL_REPEAT;
+  }
+}
+
+void ClearGlErrors() {
+  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+  }
+}
+
 const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
 // D3D's limit on one draw (MaxPrimitiveCount of common hardware); it also keeps the byte count
@@ -102,16 +128,24 @@ std::unique_ptr<GlDevice> GlDevice::Create(SDL_Window* window, int width, int he
 }
 
 GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context, int width, int height)
-    : GraphicsDeviceState(width, height), window_(window), context_(context) {}
+    : GraphicsDeviceState(width, height),
+      window_(window),
+      context_(context),
+      link_(std::make_shared<GlDeviceLink>(GlDeviceLink{this})) {}
 
 GlDevice::~GlDevice() {
+  // Textures and programs still alive stop touching GL: the context takes their names with it.
+  link_->device = nullptr;
   SDL_GL_MakeCurrent(window_, context_);
+  for (GLuint& sampler : samplerObjects_) {
+    if (sampler != 0) glDeleteSamplers(1, &sampler);
+  }
   for (Stream& stream : streams_) {
     if (stream.vbo != 0) glDeleteBuffers(1, &stream.vbo);
     if (stream.vao != 0) glDeleteVertexArrays(1, &stream.vao);
   }
   if (whiteTexture_ != 0) glDeleteTextures(1, &whiteTexture_);
-  if (program_ != 0) glDeleteProgram(program_);
+  if (builtinProgram_ != 0) glDeleteProgram(builtinProgram_);
   SDL_GL_DeleteContext(context_);
 }
 
@@ -130,28 +164,30 @@ bool GlDevice::Init(std::string& error) {
   clipControl_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
   if (clipControl_) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
 
-  program_ = BuildProgram(kBuiltinVertexShader, kBuiltinFragmentShader, error);
-  if (program_ == 0) {
+  builtinProgram_ = BuildProgram(kBuiltinVertexShader, kBuiltinFragmentShader, error);
+  if (builtinProgram_ == 0) {
     error = "built-in shader: " + error;
     return false;
   }
-  uWorldViewProj_ = glGetUniformLocation(program_, "uWorldViewProj");
-  uPixelShift_ = glGetUniformLocation(program_, "uPixelShift");
-  uRemapDepth_ = glGetUniformLocation(program_, "uRemapDepth");
-  uTextured_ = glGetUniformLocation(program_, "uTextured");
-  uTexture_ = glGetUniformLocation(program_, "uTexture");
-  glUseProgram(program_);
+  uWorldViewProj_ = glGetUniformLocation(builtinProgram_, "uWorldViewProj");
+  uPixelShift_ = glGetUniformLocation(builtinProgram_, "uPixelShift");
+  uRemapDepth_ = glGetUniformLocation(builtinProgram_, "uRemapDepth");
+  uTextured_ = glGetUniformLocation(builtinProgram_, "uTextured");
+  uTexture_ = glGetUniformLocation(builtinProgram_, "uTexture");
+  glUseProgram(builtinProgram_);
   glUniform1i(uTexture_, kTextureUnit);
   glUniform1i(uRemapDepth_, clipControl_ ? 0 : 1);
 
-  // Stands in for the bound texture until textures exist, so PCT modulates by white.
+  // Stands in for a stage without a texture, so PCT modulates by white.
   const std::uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &whiteTexture_);
   glActiveTexture(GL_TEXTURE0 + kTextureUnit);
   glBindTexture(GL_TEXTURE_2D, whiteTexture_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glGenSamplers(static_cast<GLsizei>(samplerObjects_.size()), samplerObjects_.data());
 
   for (std::size_t i = 0; i < streams_.size(); ++i) {
     const auto format = static_cast<VertexFormat>(i);
@@ -205,7 +241,7 @@ bool GlDevice::Init(std::string& error) {
 void GlDevice::UseShaderDepthRemap() {
   if (clipControl_) glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
   clipControl_ = false;
-  glUseProgram(program_);
+  glUseProgram(builtinProgram_);
   glUniform1i(uRemapDepth_, 1);
 }
 
@@ -280,18 +316,23 @@ void GlDevice::DrawPrimitiveUP(PrimitiveType type, int primitiveCount, const voi
   const std::size_t count = VertexCount(type, static_cast<std::size_t>(primitiveCount));
 
   ApplyRenderStates();
-  glUseProgram(program_);
-  const Matrix wvp = GetTransform(TransformType::World) * GetTransform(TransformType::View) *
-                     GetTransform(TransformType::Projection);
-  // Rows of the D3D matrix become the columns of the GLSL one, so M * v there is p * M here.
-  glUniformMatrix4fv(uWorldViewProj_, 1, GL_FALSE, &wvp.m[0][0]);
+  ApplyTextures();
   // Half a pixel right and down: D3D samples pixel centres at integer coordinates, GL at +0.5.
   const float shiftX = viewport_.width > 0 ? 1.0f / static_cast<float>(viewport_.width) : 0.0f;
   const float shiftY = viewport_.height > 0 ? -1.0f / static_cast<float>(viewport_.height) : 0.0f;
-  glUniform2f(uPixelShift_, shiftX, shiftY);
-  glUniform1i(uTextured_, format == VertexFormat::PC ? 0 : 1);
-  glActiveTexture(GL_TEXTURE0 + kTextureUnit);
-  glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+  if (GlProgram* program = OwnProgram(GetProgram()); program != nullptr) {
+    glUseProgram(program->Name());
+    glUniform2f(program->PixelShiftLocation(), shiftX, shiftY);
+    glUniform1i(program->RemapDepthLocation(), clipControl_ ? 0 : 1);
+  } else {
+    glUseProgram(builtinProgram_);
+    const Matrix wvp = GetTransform(TransformType::World) * GetTransform(TransformType::View) *
+                       GetTransform(TransformType::Projection);
+    // Rows of the D3D matrix become the columns of the GLSL one, so M * v there is p * M here.
+    glUniformMatrix4fv(uWorldViewProj_, 1, GL_FALSE, &wvp.m[0][0]);
+    glUniform2f(uPixelShift_, shiftX, shiftY);
+    glUniform1i(uTextured_, format == VertexFormat::PC ? 0 : 1);
+  }
 
   const Stream& stream = streams_[index];
   glBindVertexArray(stream.vao);
@@ -306,8 +347,7 @@ bool GlDevice::ReadBackBuffer(Image& out) {
   const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
   std::vector<std::uint8_t> bottomUp(rowBytes * static_cast<std::size_t>(height_));
   // Only this read's errors count.
-  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
-  }
+  ClearGlErrors();
   glReadBuffer(GL_BACK);
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
   if (glGetError() != GL_NO_ERROR) return false;
@@ -320,6 +360,104 @@ bool GlDevice::ReadBackBuffer(Image& out) {
                 &bottomUp[static_cast<std::size_t>(height_ - 1 - y) * rowBytes], rowBytes);
   }
   return true;
+}
+
+bool GlDevice::MakeCurrent() { return SDL_GL_MakeCurrent(window_, context_) == 0; }
+
+const GlTexture* GlDevice::OwnTexture(const ITexture* texture) const {
+  const auto* gl = dynamic_cast<const GlTexture*>(texture);
+  return gl != nullptr && gl->Device() == this ? gl : nullptr;
+}
+
+GlProgram* GlDevice::OwnProgram(IShaderProgram* program) const {
+  auto* gl = dynamic_cast<GlProgram*>(program);
+  return gl != nullptr && gl->Device() == this ? gl : nullptr;
+}
+
+void GlDevice::ApplyTextures() {
+  for (int stage = 0; stage < kTextureStages; ++stage) {
+    const auto s = static_cast<std::size_t>(stage);
+    const GlTexture* texture = OwnTexture(textures_[s]);
+    const GLuint sampler = samplerObjects_[s];
+    const auto& state = samplers_[s];
+    const bool mipmaps = texture != nullptr && texture->HasMipmaps();
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
+                        GlMinFilter(state[static_cast<std::size_t>(SamplerState::MinFilter)],
+                                    state[static_cast<std::size_t>(SamplerState::MipFilter)], mipmaps));
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
+                        GlMagFilter(state[static_cast<std::size_t>(SamplerState::MagFilter)]));
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GlAddress(state[static_cast<std::size_t>(SamplerState::AddressU)]));
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GlAddress(state[static_cast<std::size_t>(SamplerState::AddressV)]));
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(stage));
+    glBindTexture(GL_TEXTURE_2D, texture != nullptr ? texture->Name() : whiteTexture_);
+    glBindSampler(static_cast<GLuint>(stage), sampler);
+  }
+  glActiveTexture(GL_TEXTURE0);
+}
+
+std::unique_ptr<ITexture> GlDevice::CreateTexture(const Image& image, bool mipmaps, std::string& error) {
+  if (image.width <= 0 || image.height <= 0) {
+    error = "the image is empty";
+    return nullptr;
+  }
+  const std::size_t bytes = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4;
+  if (image.rgba.size() < bytes) {
+    error = "the image holds fewer pixels than its size";
+    return nullptr;
+  }
+  if (!MakeCurrent()) {
+    error = std::string("SDL_GL_MakeCurrent: ") + SDL_GetError();
+    return nullptr;
+  }
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  if (image.width > maxSize || image.height > maxSize) {
+    error = "the image is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+            " pixels; this display takes textures up to " + std::to_string(maxSize);
+    return nullptr;
+  }
+  ClearGlErrors();
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, name);
+  // The top row goes first, so texture coordinate v = 0 is the image's top as in D3D.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               image.rgba.data());
+  // Complete with level 0 alone when there are no mipmaps, whatever filter samples it.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mipmaps ? 1000 : 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  if (GLenum status = glGetError(); status != GL_NO_ERROR) {
+    glDeleteTextures(1, &name);
+    ClearGlErrors();
+    error = "OpenGL error " + std::to_string(status) + " while uploading a " + std::to_string(image.width) + " x " +
+            std::to_string(image.height) + " texture";
+    return nullptr;
+  }
+  return std::make_unique<GlTexture>(link_, name, image.width, image.height, mipmaps);
+}
+
+std::unique_ptr<IShaderProgram> GlDevice::CreateProgram(const std::string& vertexSource,
+                                                        const std::string& fragmentSource, std::string& log) {
+  if (!MakeCurrent()) {
+    log = std::string("SDL_GL_MakeCurrent: ") + SDL_GetError();
+    return nullptr;
+  }
+  return GlProgram::Build(link_, vertexSource, fragmentSource, log);
+}
+
+void GlDevice::ReleaseTexture(const ITexture* texture, GLuint name) {
+  for (ITexture*& bound : textures_) {
+    if (bound == texture) bound = nullptr;
+  }
+  if (MakeCurrent()) glDeleteTextures(1, &name);
+}
+
+void GlDevice::ReleaseProgram(const IShaderProgram* program, GLuint name) {
+  if (GetProgram() == program) SetProgram(nullptr);
+  if (MakeCurrent()) glDeleteProgram(name);
 }
 
 }  // namespace platform::sdl

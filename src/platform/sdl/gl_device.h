@@ -5,6 +5,13 @@
 // hiding what differs between the two: clip depth 0..1, clockwise front faces, D3D's pixel
 // centres on integer coordinates, ARGB vertex colours, a top-left viewport origin. The device
 // owns its GL context: destroy it before the window and before the backend quits SDL.
+// Textures and programs it creates may outlive it (see gl_resources.h).
+//
+// Textures and sampler states are put into GL at draw time: stage N is texture unit N, with a
+// sampler object per stage carrying the stage's D3D filters and addressing. A stage without a
+// texture samples a white texel, so the built-in shaders draw the plain vertex colour there.
+// An effect program gets the same clip-space mapping as the built-in shaders: the device wraps
+// the author's vertex main() in its own (gl_resources.cpp).
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -14,6 +21,7 @@
 #include <string>
 
 #include "platform/graphics_device.h"
+#include "platform/sdl/gl_resources.h"
 
 namespace platform::sdl {
 
@@ -36,6 +44,16 @@ class GlDevice : public GraphicsDeviceState {
                        VertexFormat format) override;
   bool ReadBackBuffer(Image& out) override;
 
+  std::unique_ptr<ITexture> CreateTexture(const Image& image, bool mipmaps, std::string& error) override;
+  std::unique_ptr<IShaderProgram> CreateProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                                                std::string& log) override;
+
+  // Makes the device's context current (resources call this before touching GL).
+  bool MakeCurrent();
+  // A texture or program of this device is going: unbind it everywhere, then delete its name.
+  void ReleaseTexture(const ITexture* texture, GLuint name);
+  void ReleaseProgram(const IShaderProgram* program, GLuint name);
+
   // Puts the render states and the viewport into GL (every draw does this first).
   void ApplyRenderStates();
   // True when the context takes 0..1 clip depth itself; otherwise the shaders remap it.
@@ -47,6 +65,10 @@ class GlDevice : public GraphicsDeviceState {
  private:
   GlDevice(SDL_Window* window, SDL_GLContext context, int width, int height);
   bool Init(std::string& error);
+  // The device's own texture or program behind an interface pointer; null for anything else.
+  const GlTexture* OwnTexture(const ITexture* texture) const;
+  GlProgram* OwnProgram(IShaderProgram* program) const;
+  void ApplyTextures();
 
   struct Stream {
     GLuint vao = 0;
@@ -56,13 +78,15 @@ class GlDevice : public GraphicsDeviceState {
   SDL_Window* window_;
   SDL_GLContext context_;
   bool clipControl_ = false;
-  GLuint program_ = 0;
+  std::shared_ptr<GlDeviceLink> link_;
+  GLuint builtinProgram_ = 0;
   GLint uWorldViewProj_ = -1;
   GLint uPixelShift_ = -1;
   GLint uRemapDepth_ = -1;
   GLint uTextured_ = -1;
   GLint uTexture_ = -1;
   GLuint whiteTexture_ = 0;
+  std::array<GLuint, kTextureStages> samplerObjects_{};
   std::array<Stream, 3> streams_{};  // indexed by VertexFormat
 };
 

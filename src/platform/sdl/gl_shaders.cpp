@@ -73,11 +73,17 @@ GLuint Compile(GLenum stage, const char* source, std::string& error) {
 }  // namespace
 
 GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::string& error) {
-  GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource, error);
-  if (vertex == 0) return 0;
-  GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
-  if (fragment == 0) {
-    glDeleteShader(vertex);
+  // Both stages are compiled even when the first fails, so that one log names every fault.
+  std::string vertexLog;
+  std::string fragmentLog;
+  GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource, vertexLog);
+  GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource, fragmentLog);
+  if (vertex == 0 || fragment == 0) {
+    error = vertexLog;
+    if (!error.empty() && !fragmentLog.empty() && error.back() != '\n') error += '\n';
+    error += fragmentLog;
+    if (vertex != 0) glDeleteShader(vertex);
+    if (fragment != 0) glDeleteShader(fragment);
     return 0;
   }
   GLuint program = glCreateProgram();

@@ -14,7 +14,7 @@ enum AttribLocation : GLuint {
   kAttribColor = 2,  // ARGB bytes read as BGRA, normalised; white where a format has none
   kAttribTexCoord = 3,
 };
-// The texture unit of the bound texture.
+// The texture unit of the stage-0 texture (stage N is unit N).
 constexpr GLint kTextureUnit = 0;
 
 // The built-in program: position through uWorldViewProj, vertex colour, optionally modulated
@@ -24,8 +24,9 @@ constexpr GLint kTextureUnit = 0;
 extern const char* const kBuiltinVertexShader;
 extern const char* const kBuiltinFragmentShader;
 
-// Compiles and links a program with the fixed attribute locations; 0 with the compiler's log
-// in error on failure.
+// Compiles and links a program with the fixed attribute locations bound to the names aPosition,
+// aNormal, aColor and aTexCoord (layout qualifiers in the source take precedence); 0 on failure
+// with the logs of both stages, or the link log, in error.
 GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, std::string& error);
 
 }  // namespace platform::sdl

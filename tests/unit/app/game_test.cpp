@@ -7,7 +7,10 @@
 #include "app/game_context.h"
 #include "app/game_mode.h"
 #include "data/config.h"
+#include "data/file_system.h"
 #include "platform/null/null_backend.h"
+#include "render/image_table.h"
+#include "test_support.h"
 
 namespace {
 
@@ -20,10 +23,29 @@ class GameFrameTest : public ::testing::Test {
     GetFrameHooks() = FrameHooks{};
     device_ = std::make_unique<platform::NullGraphicsDevice>(640, 480);
     GetGameContext().device = device_.get();
+    platform::Get().device = device_.get();
+    LoadImages();
   }
   void TearDown() override {
+    GetImageDBMgr().Clear();
     GetGameContext().device = nullptr;
     platform::InstallNull();
+  }
+
+  // The screens draw their images every frame: the title and the cursors.
+  void LoadImages() {
+    std::string table;
+    Image pixel;
+    pixel.width = pixel.height = 1;
+    pixel.rgba = {255, 255, 255, 255};
+    for (const char* id : {"title", "select_cursor", "search_cursor", "found_cursor", "transition"}) {
+      table += std::string("begin\nid=") + id + "\npath=" + id + ".png\nend\n";
+      root_.Write(std::string(id) + ".png", "-");
+      Null().images[root_.root() + id + ".png"] = pixel;
+    }
+    root_.Write("basic_data/image_db.txt", table);
+    SetDataRoot(root_.root());
+    ASSERT_TRUE(GetImageDBMgr().Load());
   }
 
   platform::NullBackend& Null() { return static_cast<platform::NullBackend&>(*platform::Get().backend); }
@@ -36,6 +58,7 @@ class GameFrameTest : public ::testing::Test {
   GameContext& ctx() { return GetGameContext(); }
 
   std::unique_ptr<platform::NullGraphicsDevice> device_;
+  testing_support::TempDir root_;
 };
 
 TEST_F(GameFrameTest, HoldCountersFollowThePressAndReleaseSequence) {

@@ -69,6 +69,10 @@ class ProgramTest : public ::testing::Test {
     root_.Write("basic_data/config_db.txt", "begin\r\ngame_title=Test\r\nscreen_size=320,200\r\nfps=60\r\nend\r\n");
     root_.Write("basic_data/player_init_info.txt", "begin\nname=Hero\nend\n");
     root_.Write("basic_data/start_point.txt", StartPoint());
+    root_.Write("basic_data/image_db.txt",
+                "begin\nid=title\npath=image\\title.png\nend\nbegin\nid=select_cursor\npath=image\\cursor.png\nend\n");
+    root_.Write("image/title.png", "decoded by the null backend");
+    root_.Write("image/cursor.png", "decoded by the null backend");
   }
   void TearDown() override { ResetConfig(); }
 
@@ -83,14 +87,21 @@ class ProgramTest : public ::testing::Test {
       owned_ = std::make_unique<platform::NullBackend>();
     }
     owned_->Window().failCreate = failWindow_;
+    Image pixel;
+    pixel.width = pixel.height = 1;
+    pixel.rgba = {255, 255, 255, 255};
+    owned_->images[root_.root() + "image/title.png"] = pixel;
+    owned_->images[root_.root() + "image/cursor.png"] = pixel;
     backend_ = owned_.get();
-    return RunProgram(static_cast<int>(argv.size()), argv.data(), [this](std::string& error) {
+    PlatformFactories factories;
+    factories.backend = [this](std::string& error) {
       if (failBackend_) {
         error = "no display";
         return std::unique_ptr<platform::IBackend>();
       }
       return std::unique_ptr<platform::IBackend>(std::make_unique<Borrowed>(*owned_));
-    });
+    };
+    return RunProgram(static_cast<int>(argv.size()), argv.data(), factories);
   }
   std::string Path(const std::string& name) { return (out_.path() / name).string(); }
   std::string Script(const std::string& text, const std::string& name = "input.txt") {
@@ -113,6 +124,9 @@ class ProgramTest : public ::testing::Test {
       return inner_.CreateDevice(w, h, error);
     }
     bool SavePng(const std::string& path, const Image& image) override { return inner_.SavePng(path, image); }
+    bool LoadImage(const std::string& path, Image& out, std::string& error) override {
+      return inner_.LoadImage(path, out, error);
+    }
 
    private:
     platform::NullBackend& inner_;

@@ -1,0 +1,34 @@
+#include "app/play_timer.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "app/game_context.h"
+#include "data/sjis.h"
+#include "render/font.h"
+
+void StartPlayTimer(std::int32_t baseSeconds) {
+  GameContext& ctx = GetGameContext();
+  ctx.playTimerStart = platform::Get().clock->Ticks();
+  ctx.playTimeBase = baseSeconds;
+}
+
+std::int32_t GetPlaySeconds() {
+  const GameContext& ctx = GetGameContext();
+  const std::uint32_t elapsedMs = platform::Get().clock->Ticks() - ctx.playTimerStart;
+  const std::int64_t seconds = std::int64_t{elapsedMs / 1000} + ctx.playTimeBase;
+  if (seconds > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(seconds);
+}
+
+std::string FormatPlayTime(std::int32_t seconds) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, (seconds / 60) % 60, seconds % 60);
+  return text;
+}
+
+void DrawPlayTime(std::int32_t x, std::int32_t y) {
+  static const std::string label = Utf8ToSjis("経過時間 ");
+  CTextDrawScope text;
+  GetLargeFont().DrawText(label + FormatPlayTime(GetPlaySeconds()), x, y);
+}
