@@ -6,6 +6,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 mahoroba_install_packages
 mahoroba_build
 cd "$MAHOROBA_BUILD"
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=0
+# The disk driver with no delay writes its output as fast as it mixes: tests that listen name
+# their own file.
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=0 SDL_DISKAUDIOFILE=/dev/null
 jobs="$(nproc 2>/dev/null || echo 2)"
 exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs"

@@ -86,6 +86,9 @@ def main():
     with open(os.path.join(demo_images, "select_cursor.png"), "rb") as f:
         write("IMAGE/CURSOR.PNG", f.read())
 
+    with open(os.path.join(os.path.dirname(FIXTURES), "..", "demo", "fxfile", "Lambert.fx"), "rb") as f:
+        write("FXFILE/lambert.FX", f.read())
+
     # Asked for as the Shift-JIS bytes of 表示.txt, found under its UTF-8 name.
     write("BASIC_DATA/表示.txt", sjis_lines(["表示ファイル"]))
 

@@ -17,7 +17,10 @@
 #include "game/title_screen.h"
 #include "render/font.h"
 #include "render/image_table.h"
+#include "render/shader.h"
 #include "render/sprite.h"
+#include "sound/music.h"
+#include "sound/sound.h"
 
 namespace {
 
@@ -52,7 +55,7 @@ bool UpdatePlayMode() {
 
 bool UpdateMessageWait() {
   if (FreshLeftClick()) {
-    // The "next_message" sound plays here once sounds exist.
+    GetSoundDBMgr().PlayNextMessage();
     ReturnToPlay();
   }
   return true;
@@ -174,7 +177,9 @@ void PollKeys() {
 }
 
 void DrawWorld() {
-  // Effect, world objects and their status overlays are drawn here once the world exists.
+  BeginWorldPass();
+  // The world objects draw here, then each one's status overlay, once the world exists.
+  EndShaderPass();
 }
 
 void UpdatePlay() {
@@ -192,6 +197,11 @@ bool Game::Init() {
   for (std::int32_t& hold : ctx.keyHold) hold = 0;
 
   if (!CreateDevice(ctx.screenWidth, ctx.screenHeight)) return false;
+  if (!InitShader(*ctx.device, "Lambert.fx")) {
+    ReportFileOpenError("test", "Game::Init ShaderMgr::Init");
+    return false;
+  }
+  SetAmbientLightPower(0.3f);
   if (!GetSprite().Create(ctx.device)) return false;
   PrepareTextState(ctx.device, ctx.screenWidth, ctx.screenHeight);
   if (!CreateGameFonts()) return false;
@@ -202,6 +212,8 @@ bool Game::Init() {
   // The tables, in the order the game needs them. Tables not listed yet arrive with their
   // subsystems, each in its place of this order.
   if (!GetImageDBMgr().Load()) return false;
+  if (!GetBGMDBMgr().Load()) return false;
+  if (!GetSoundDBMgr().Load()) return false;
   if (!GetPlayerInitStatus().Load()) return false;
   if (!GetPlayerInitItem().Load()) return false;
   if (!GetPlayerInitEquip().Load()) return false;
@@ -221,7 +233,7 @@ bool Game::Update() {
   FrameHooks& hooks = GetFrameHooks();
   if (hooks.beforePoll) hooks.beforePoll(ctx.frame);
   PollKeys();
-  // The music's loop check runs here once music exists.
+  GetMusicPlayer().CheckLoop();
 
   if (ctx.keyHold[vk::Shift] != 0 && ctx.keyHold['C'] == 1) {
     GetConfig().collisionShape = !GetConfig().collisionShape;

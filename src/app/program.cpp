@@ -22,6 +22,7 @@
 #include "platform/null/null_glyphs.h"
 #include "render/font.h"
 #include "render/image_table.h"
+#include "render/shader.h"
 #include "render/sprite.h"
 
 namespace {
@@ -31,6 +32,12 @@ class Program {
   Program(const Options& options) : options_(options) {}
   int Run(const PlatformFactories& factories);
   void Finish(int code);
+  void ReleaseAudio() {
+    if (audio_) {
+      platform::InstallNull();
+      audio_.reset();
+    }
+  }
 
  private:
   bool SetUpInput();
@@ -47,6 +54,7 @@ class Program {
   const Options& options_;
   std::unique_ptr<platform::IBackend> backend_;
   std::unique_ptr<platform::IFontSystem> fonts_;
+  std::unique_ptr<platform::IAudio> audio_;
   std::optional<ConsoleMessageBox> console_;
   std::optional<LoggingMessageBox> logging_;
   InputScript script_;
@@ -142,6 +150,10 @@ int Program::Run(const PlatformFactories& factories) {
     return -1;
   }
   services.fonts = fonts_.get();
+  if (factories.audio) {
+    audio_ = factories.audio();
+    if (audio_) services.audio = audio_.get();
+  }
 
   SetRandomSeedOverride(options_.seedSet, options_.seed);
   if (!Game::Init()) {
@@ -311,6 +323,8 @@ int RunProgram(int argc, const char* const* argv, const PlatformFactories& facto
   EventLog::Get().SetFrame(0);
   Program program(options);
   int code = program.Run(factories);
+  // The audio goes before the backend, whose shutdown ends every SDL subsystem.
+  program.ReleaseAudio();
   SetExitHook(nullptr);
   g_program = nullptr;
   GetFrameHooks() = FrameHooks{};
@@ -319,6 +333,7 @@ int RunProgram(int argc, const char* const* argv, const PlatformFactories& facto
   GetMessageWindow().Reset();
   GetImageDBMgr().Clear();
   GetSprite().Release();
+  ShaderMgr::Get().Release();
   ReleaseDevice();
   platform::Get().fonts = nullptr;
   platform::InstallNull();

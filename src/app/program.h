@@ -10,15 +10,18 @@
 
 #include "platform/platform.h"
 
+#include "platform/audio.h"
 #include "platform/glyph_source.h"
 
 using BackendFactory = std::function<std::unique_ptr<platform::IBackend>(std::string& error)>;
 using FontSystemFactory = std::function<std::unique_ptr<platform::IFontSystem>(std::string& error)>;
+using AudioFactory = std::function<std::unique_ptr<platform::IAudio>()>;
 
-// The implementations the program runs on; a missing font factory means the null font system.
+// The implementations the program runs on; a missing font or audio factory means the null one.
 struct PlatformFactories {
   BackendFactory backend;
   FontSystemFactory fonts;
+  AudioFactory audio;
 };
 
 int RunProgram(int argc, const char* const* argv, const PlatformFactories& factories);

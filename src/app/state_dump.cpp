@@ -9,6 +9,7 @@
 #include "data/config.h"
 #include "data/sjis.h"
 #include "game/message_window.h"
+#include "sound/music.h"
 
 namespace {
 
@@ -85,6 +86,12 @@ std::string BuildStateJson() {
   json.BeginArray("pointer").Int({}, pointer.x).Int({}, pointer.y).EndArray();
   json.Int("cameraMode", ctx.cameraMode);
   json.String("message", SjisToUtf8(GetMessageWindow().Text()));
+  const CDirectShow& music = GetMusicPlayer();
+  json.BeginObject("music");
+  json.String("track", SjisToUtf8(music.CurrentTrack()));
+  json.Bool("playing", music.IsPlaying());
+  json.String("stored", SjisToUtf8(music.StoredTrack()));
+  json.EndObject();
   json.Bool("moneyVisible", ctx.moneyVisible);
   json.Int("transitionAlpha", ctx.transitionAlpha);
   json.Int("transitionStep", ctx.transitionStep);

@@ -2,10 +2,11 @@
 
 #include "render/image_table.h"
 #include "render/sprite.h"
+#include "sound/music.h"
 
 void SetUpTitle() {
-  // The title list (start, continue, end) and the title music are set up here once the
-  // selection lists and the music exist.
+  // The title list (start, continue, end) is set up here once the selection lists exist.
+  StartMusicById("title");
 }
 
 void DrawTitle() { GetSprite().Draw(GetTexture("title"), 0, 0, 0xFFFFFFFFu); }

@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 
+#include "platform/null/null_audio.h"
 #include "platform/null/null_backend.h"
 
 namespace platform {
@@ -18,6 +19,11 @@ NullBackend& DefaultNullBackend() {
   return backend;
 }
 
+NullAudio& DefaultNullAudio() {
+  static NullAudio audio;
+  return audio;
+}
+
 Services& ServicesInstance() {
   static Services services = [] {
     Services s;
@@ -27,6 +33,7 @@ Services& ServicesInstance() {
     s.input = &null.Input();
     s.clock = &null.Clock();
     s.messageBox = &null.MessageBox();
+    s.audio = &DefaultNullAudio();
     return s;
   }();
   return services;
@@ -51,6 +58,8 @@ void InstallNull() {
   NullBackend& null = DefaultNullBackend();
   null.ResetAll();
   Install(null);
+  DefaultNullAudio().Reset();
+  ServicesInstance().audio = &DefaultNullAudio();
 }
 
 }  // namespace platform

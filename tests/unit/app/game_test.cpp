@@ -10,6 +10,7 @@
 #include "data/file_system.h"
 #include "platform/null/null_backend.h"
 #include "render/image_table.h"
+#include "sound/sound.h"
 #include "test_support.h"
 
 namespace {
@@ -44,8 +45,11 @@ class GameFrameTest : public ::testing::Test {
       Null().images[root_.root() + id + ".png"] = pixel;
     }
     root_.Write("basic_data/image_db.txt", table);
+    root_.Write("basic_data/sound_db.txt", "begin\nid=next_message\npath=next.wav\nend\n");
+    root_.Write("sound/next.wav", "played by the null audio");
     SetDataRoot(root_.root());
     ASSERT_TRUE(GetImageDBMgr().Load());
+    ASSERT_TRUE(GetSoundDBMgr().Load());
   }
 
   platform::NullBackend& Null() { return static_cast<platform::NullBackend&>(*platform::Get().backend); }
