@@ -6,6 +6,7 @@
 #include "app/game.h"
 #include "app/game_context.h"
 #include "app/json_writer.h"
+#include "app/play_timer.h"
 #include "data/config.h"
 #include "data/sjis.h"
 #include "game/message_window.h"
@@ -98,8 +99,7 @@ std::string BuildStateJson() {
   json.Int("waitFrames", ctx.waitFrames);
   json.Int("targetFps", ctx.targetFps);
   json.Int("measuredFps", ctx.measuredFps);
-  std::uint32_t elapsed = services.clock->Ticks() - ctx.playTimerStart;
-  json.Int("playSeconds", static_cast<long long>(elapsed / 1000u) + ctx.playTimeBase);
+  json.Int("playSeconds", GetPlaySeconds());
   json.BeginArray("screen").Int({}, ctx.screenWidth).Int({}, ctx.screenHeight).EndArray();
   json.String("title", services.window != nullptr ? services.window->GetTitle() : std::string());
   json.String("dataRoot", ctx.dataRoot);
