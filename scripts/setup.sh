@@ -10,7 +10,7 @@ MAHOROBA_PACKAGES=(
   build-essential cmake pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libepoxy-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic timgm6mb-soundfont
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libassimp-dev
   xvfb xauth libgl1-mesa-dri python3
 )
 

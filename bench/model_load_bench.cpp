@@ -1,0 +1,105 @@
+// Load speed of the model loader against Assimp's COLLADA import (no post-processing) on the
+// same generated files: static and skinned, about 1, 10 and 50 MB. The files are written once by
+// tools/make_collada.py into the system's temporary folder.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "data/file_system.h"
+#include "model/collada.h"
+#include "platform/platform.h"
+
+#if MAHOROBA_HAVE_ASSIMP
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+#endif
+
+namespace {
+
+const std::filesystem::path& BenchDir() {
+  static const std::filesystem::path dir = std::filesystem::temp_directory_path() / "mahoroba-bench-collada";
+  return dir;
+}
+
+// Generates the files on first use; false when the generator could not run.
+bool EnsureFiles() {
+  static const bool ready = [] {
+    if (std::filesystem::exists(BenchDir() / "skinned_50mb.dae")) return true;
+    const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path();
+    const std::string command = "python3 '" + (source / "tools" / "make_collada.py").string() + "' bench '" +
+                                BenchDir().string() + "'";
+    std::filesystem::create_directories(BenchDir());
+    return std::system(command.c_str()) == 0;
+  }();
+  return ready;
+}
+
+void ReportRate(benchmark::State& state, std::uintmax_t bytes) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * static_cast<std::int64_t>(state.iterations()));
+  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(bytes) / 1e6 * static_cast<double>(state.iterations()),
+                                              benchmark::Counter::kIsRate);
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+void LoadCollada(benchmark::State& state, const char* file) {
+  if (!EnsureFiles()) {
+    state.SkipWithError("the benchmark files could not be generated");
+    return;
+  }
+  platform::InstallNull();
+  SetDataRoot(BenchDir().string());
+  const std::uintmax_t bytes = std::filesystem::file_size(BenchDir() / file);
+  for (auto _ : state) {
+    Collada model(nullptr);
+    if (!model.Load(GetDataRoot() + file)) {
+      state.SkipWithError("load failed");
+      return;
+    }
+    benchmark::DoNotOptimize(model.Vertices().data());
+  }
+  ReportRate(state, bytes);
+}
+
+#if MAHOROBA_HAVE_ASSIMP
+void LoadAssimp(benchmark::State& state, const char* file) {
+  if (!EnsureFiles()) {
+    state.SkipWithError("the benchmark files could not be generated");
+    return;
+  }
+  const std::string path = (BenchDir() / file).string();
+  const std::uintmax_t bytes = std::filesystem::file_size(path);
+  for (auto _ : state) {
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(path, 0);
+    if (scene == nullptr) {
+      state.SkipWithError(importer.GetErrorString());
+      return;
+    }
+    benchmark::DoNotOptimize(scene->mNumMeshes);
+  }
+  ReportRate(state, bytes);
+}
+#endif
+
+const char* const kFiles[] = {"static_1mb.dae", "static_10mb.dae", "static_50mb.dae",
+                              "skinned_1mb.dae", "skinned_10mb.dae", "skinned_50mb.dae"};
+
+const bool registered = [] {
+  for (const char* file : kFiles) {
+    benchmark::RegisterBenchmark((std::string("model/LoadCollada/") + file).c_str(), LoadCollada, file)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+#if MAHOROBA_HAVE_ASSIMP
+    benchmark::RegisterBenchmark((std::string("model/LoadAssimp/") + file).c_str(), LoadAssimp, file)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+#endif
+  }
+  return true;
+}();
+
+}  // namespace

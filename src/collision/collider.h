@@ -1,0 +1,159 @@
+#pragma once
+// Colliders: the collision answer of one world object, chosen by the collision shape word of its
+// model record. A collider holds its owner (not owned) and the geometry copied at construction
+// from the model record or the owner; probes carry all per-question state.
+//
+// Sphere, cylinder and capsule colliders ignore probes whose source is their own owner; box and
+// mesh colliders hand every probe to the owner's collision mesh with the owner's world matrix.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "collision/collision.h"
+#include "collision/outline_shape.h"
+
+// The values of a model record that colliders read: "pos", "pos2" and "radius".
+struct ColliderRecord {
+  Vector3 pos;
+  Vector3 pos2;
+  float radius = 1.0f;
+};
+// How colliders find the record of a model id; false when the id is not in the model table. The
+// model table installs it; without one every id is missing.
+using ColliderRecordLookup = std::function<bool(const std::string& modelId, ColliderRecord& out)>;
+void SetColliderRecordLookup(ColliderRecordLookup lookup);
+
+class ICollider {
+ public:
+  explicit ICollider(IColliderOwner* owner) : owner_(owner) {}
+  ICollider(const ICollider&) = delete;
+  ICollider& operator=(const ICollider&) = delete;
+  virtual ~ICollider() = default;
+
+  virtual void Update() {}
+  virtual void DrawShape() {}
+  virtual bool SphereProbe(CShapeInfo& probe) = 0;
+  virtual bool SegmentProbe(CShapeInfo& probe) = 0;
+  virtual bool CapsuleProbe(CShapeInfo& probe) = 0;
+
+  IColliderOwner* GetOwner() const { return owner_; }
+
+ protected:
+  // The probe comes from this collider's own object.
+  bool IsOwnProbe(const CShapeInfo& probe) const { return probe.source == owner_; }
+
+  IColliderOwner* owner_;
+};
+
+// "sphere": a sphere at the owner's position plus the record's "pos" (not rotated).
+class SphereCollider : public ICollider {
+ public:
+  // A model id missing from the table ends the process (exit code 1).
+  explicit SphereCollider(IColliderOwner* owner);
+  void DrawShape() override;
+  bool SphereProbe(CShapeInfo& probe) override;
+  bool SegmentProbe(CShapeInfo& probe) override;
+  bool CapsuleProbe(CShapeInfo& probe) override { return SphereProbe(probe); }
+
+  const SphereShape& Shape() const { return shape_; }
+
+ private:
+  Vector3 Centre() const;
+
+  Vector3 offset_;
+  float radius_ = 1.0f;
+  SphereShape shape_;
+};
+
+// "box": the owner's bounds; rays are tested against the box, spheres and capsules against the
+// owner's collision mesh.
+class CBoxCollider : public ICollider {
+ public:
+  explicit CBoxCollider(IColliderOwner* owner);
+  // Wireframe fill for the outline, solid fill again afterwards.
+  void DrawShape() override;
+  bool SphereProbe(CShapeInfo& probe) override;
+  bool SegmentProbe(CShapeInfo& probe) override;
+  bool CapsuleProbe(CShapeInfo& probe) override;
+
+  const BoxShape_PD& Shape() const { return shape_; }
+
+ private:
+  Vector3 minimum_;
+  Vector3 maximum_;
+  BoxShape_PD shape_;
+};
+
+// "cylinder": the axis from "pos" to "pos2" through the world matrix; no end caps.
+class CylinderCollider : public ICollider {
+ public:
+  // A model id missing from the table ends the process (exit code 1).
+  explicit CylinderCollider(IColliderOwner* owner);
+  void DrawShape() override;
+  bool SphereProbe(CShapeInfo& probe) override;
+  bool SegmentProbe(CShapeInfo& probe) override;
+  bool CapsuleProbe(CShapeInfo& probe) override { return SphereProbe(probe); }
+
+  const CylinderShape& Shape() const { return shape_; }
+
+ private:
+  Vector3 a_;
+  Vector3 b_;
+  float radius_ = 1.0f;
+  CylinderShape shape_;
+};
+
+// "capsule": spheres and capsules meet a sphere at the owner's position plus "pos"; rays meet
+// the axis "pos" to "pos2" through the rotation matrix, or its end spheres.
+class CapsuleCollider : public ICollider {
+ public:
+  // A model id missing from the table: box "pModelがNULLです", then exit code 1.
+  explicit CapsuleCollider(IColliderOwner* owner);
+  void DrawShape() override;
+  bool SphereProbe(CShapeInfo& probe) override;
+  bool SegmentProbe(CShapeInfo& probe) override;
+  bool CapsuleProbe(CShapeInfo& probe) override { return SphereProbe(probe); }
+
+  const CapsuleShape& Shape() const { return shape_; }
+
+ private:
+  Vector3 a_;
+  Vector3 b_;
+  float radius_ = 1.0f;
+  CapsuleShape shape_;
+};
+
+// "mesh": every probe goes to the owner's collision mesh.
+class CMeshCollider : public ICollider {
+ public:
+  explicit CMeshCollider(IColliderOwner* owner) : ICollider(owner) {}
+  bool SphereProbe(CShapeInfo& probe) override;
+  bool SegmentProbe(CShapeInfo& probe) override;
+  bool CapsuleProbe(CShapeInfo& probe) override;
+};
+
+// Any other word: collides with nothing.
+class CEmptyCollider : public ICollider {
+ public:
+  explicit CEmptyCollider(IColliderOwner* owner) : ICollider(owner) {}
+  bool SphereProbe(CShapeInfo&) override { return false; }
+  bool SegmentProbe(CShapeInfo&) override { return false; }
+  bool CapsuleProbe(CShapeInfo&) override { return false; }
+};
+
+// The collider for a collision shape word ("sphere", "box", "cylinder", "capsule", "mesh";
+// exact, case-sensitive); the empty collider for any other.
+std::unique_ptr<ICollider> CreateCollider(IColliderOwner* owner, const std::string& word);
+
+// The primitive tests. Every comparison is strict as written.
+
+// |b - a| < ra + rb: b is moved to a + unit(b - a) * (ra + rb).
+bool SpherePushOut(const Vector3& a, float ra, Vector3& b, float rb);
+// The sphere (c, rb) nearer than ra + rb to the axis from s to e, with its foot point strictly
+// between the ends: c is moved out to ra + rb from the axis. Nothing beyond the ends.
+bool SpherePushFromAxis(const Vector3& s, const Vector3& e, float ra, Vector3& c, float rb);
+// The point c within r of the ray's line, with its foot point *q strictly inside the ray.
+bool PointNearRay(const Vector3& start, const Vector3& vector, const Vector3& c, float r, Vector3* q);
+// |v| < |probe.axis|: the axis becomes v (a nearer hit).
+bool Shorten(CShapeInfo& probe, const Vector3& v);

@@ -1,0 +1,501 @@
+#include "model/collada.h"
+
+#include <cstdio>
+
+#include "data/file_system.h"
+#include "data/report.h"
+#include "data/sjis.h"
+#include "model/model_scanner.h"
+#include "render/shader.h"
+#include "render/texture.h"
+
+namespace {
+
+CollisionMeshFactory& MeshFactory() {
+  static CollisionMeshFactory factory;
+  return factory;
+}
+
+// One line on standard output for a load that fails where the layout says nothing.
+void PrintLoadFailure(const std::string& path, const std::string& reason) {
+  std::printf("Collada::Load: %s: %s\n", SjisToUtf8(GamePathForReport(path)).c_str(), reason.c_str());
+}
+
+// The first four floats of the content of the line after the current one.
+bool ReadColor(CModelScanner& scanner, Vector4& out) {
+  scanner.ReadLine();
+  std::vector<float> f;
+  scanner.ContentFloats(f);
+  if (f.size() < 4) return false;
+  out = {f[0], f[1], f[2], f[3]};
+  return true;
+}
+
+bool ReadFirstFloat(CModelScanner& scanner, float& out) {
+  scanner.ReadLine();
+  std::vector<float> f;
+  scanner.ContentFloats(f);
+  if (f.empty()) return false;
+  out = f[0];
+  return true;
+}
+
+void RemoveAllOf(std::string& text, const std::string& part) {
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) text.erase(at, part.size());
+}
+
+// The directory part of a game path, through its last '\' or '/'.
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t a = SjisFindLast(path, '\\');
+  const std::size_t b = SjisFindLast(path, '/');
+  std::size_t last = std::string::npos;
+  if (a != std::string::npos) last = a;
+  if (b != std::string::npos && (last == std::string::npos || b > last)) last = b;
+  return last == std::string::npos ? std::string() : path.substr(0, last + 1);
+}
+
+}  // namespace
+
+void SetCollisionMeshFactory(CollisionMeshFactory factory) { MeshFactory() = std::move(factory); }
+
+std::unique_ptr<ICollisionMeshBuilder> NewCollisionMesh() {
+  if (MeshFactory()) {
+    if (auto mesh = MeshFactory()()) return mesh;
+  }
+  return std::make_unique<CTriangleList>();
+}
+
+std::map<std::string, std::string>& ColladaImageTable() {
+  static std::map<std::string, std::string> table;
+  return table;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Materials
+
+bool CMaterial::LoadEffect(CModelScanner& scanner, std::string& reason) {
+  while (!scanner.IsEof()) {
+    scanner.ReadLine();
+    scanner.TrimLeadingSpaces();
+    // The tests follow one another on whatever line is current, as the layout defines them.
+    if (scanner.LineStartsWith("</effect>")) return true;
+    if (scanner.LineStartsWith("<emission>") && !ReadColor(scanner, emission_)) {
+      reason = "an emission colour has fewer than four numbers";
+      return false;
+    }
+    if (scanner.LineStartsWith("<ambient>") && !ReadColor(scanner, ambient_)) {
+      reason = "an ambient colour has fewer than four numbers";
+      return false;
+    }
+    if (scanner.LineStartsWith("<diffuse>")) {
+      scanner.ReadLine();
+      scanner.TrimLeadingSpaces();
+      if (scanner.LineStartsWith("<texture")) {
+        std::string id = scanner.GetQuoted("texture");
+        RemoveAllOf(id, "-sampler");
+        const auto& images = ColladaImageTable();
+        const auto it = images.find(id);
+        textureFile_ = it != images.end() ? it->second : std::string();
+        diffuse_ = {1, 1, 1, 1};
+      } else {
+        textureFile_.clear();
+        std::vector<float> f;
+        scanner.ContentFloats(f);
+        if (f.size() < 4) {
+          reason = "a diffuse colour has fewer than four numbers";
+          return false;
+        }
+        diffuse_ = {f[0], f[1], f[2], f[3]};
+      }
+    }
+    if (scanner.LineStartsWith("<specular>") && !ReadColor(scanner, specular_)) {
+      reason = "a specular colour has fewer than four numbers";
+      return false;
+    }
+    if (scanner.LineStartsWith("<shininess>") && !ReadFirstFloat(scanner, shininess_)) {
+      reason = "a shininess without a value";
+      return false;
+    }
+    if (scanner.LineStartsWith("<transparency>") && !ReadFirstFloat(scanner, diffuse_.w)) {
+      reason = "a transparency without a value";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CMaterial::LoadTexture(IGraphicsDevice* device, const std::string& modelPath) {
+  if (textureFile_.empty()) return false;
+  const std::string file = DirectoryOf(modelPath) + textureFile_;
+  Image image;
+  std::string error;
+  // Model textures have no colour key.
+  bool ok = DecodeTextureFile(file, 0, image, error);
+  if (ok && device != nullptr) {
+    texture_ = device->CreateTexture(image, true, error);
+    ok = texture_ != nullptr;
+  }
+  if (!ok) {
+    ReportFileOpenError(GamePathForReport(file), "CMaterial::LoadTexture");
+    return false;
+  }
+  return true;
+}
+
+void CMaterial::ReverseWinding() {
+  for (std::size_t t = 0; t + 2 < indices_.size(); t += 3) std::swap(indices_[t + 1], indices_[t + 2]);
+}
+
+void CMaterial::BuildVertexArray(std::size_t corners) {
+  vertices_.assign(corners, VertexPNT{0, 0, 0, 0, 1, 0, 0, 0});
+}
+
+void CMaterial::SetVertexPosition(std::size_t k, const Vector3& p) {
+  vertices_[k].x = p.x, vertices_[k].y = p.y, vertices_[k].z = p.z;
+}
+
+void CMaterial::SetVertexNormal(std::size_t k, const Vector3& n) {
+  const Vector3 u = Vec3Normalize(n);
+  vertices_[k].nx = u.x, vertices_[k].ny = u.y, vertices_[k].nz = u.z;
+}
+
+void CMaterial::SetVertexUV(std::size_t k, const Vector2& uv) {
+  vertices_[k].u = uv.x, vertices_[k].v = uv.y;
+}
+
+bool CMaterial::SetEmissionIfNamed(const Vector4& color, const std::string& name) {
+  if (name != name_) return false;
+  emission_ = color;
+  return true;
+}
+
+void CMaterial::Draw(IGraphicsDevice& device, const CRenderInfo& info) {
+  ShaderMgr& shader = ShaderMgr::Get();
+  CEffect* effect = shader.Effect();
+  if (effect == nullptr) return;
+  const bool overridden = info.emissionOverride && info.emissionMaterialName == name_;
+  effect->SetVector(shader.Handle(ShaderParam::DiffuseColor), diffuse_);
+  effect->SetFloat(shader.Handle(ShaderParam::SpecularPower), shininess_);
+  effect->SetFloat(shader.Handle(ShaderParam::SpecularRange), specular_.x);
+  effect->SetVector(shader.Handle(ShaderParam::EmissionColor), overridden ? info.emissionColor : emission_);
+  effect->SetBool(shader.Handle(ShaderParam::Tex), texture_ != nullptr);
+  device.SetTexture(0, texture_.get());
+  device.SetSamplerState(0, SamplerState::MinFilter, d3d::FilterLinear);
+  device.SetSamplerState(0, SamplerState::MagFilter, d3d::FilterLinear);
+  device.SetSamplerState(0, SamplerState::MipFilter, d3d::FilterLinear);
+  device.SetSamplerState(0, SamplerState::AddressU, d3d::AddressWrap);
+  device.SetSamplerState(0, SamplerState::AddressV, d3d::AddressWrap);
+  if (!effect->BeginPass(info.pass)) return;
+  if (PrimitiveCount() > 0) {
+    device.DrawPrimitiveUP(PrimitiveType::TriangleList, static_cast<int>(PrimitiveCount()), vertices_.data(),
+                           VertexFormat::PNT);
+  }
+  effect->EndPass();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The model
+
+Collada::~Collada() = default;
+
+void Collada::Clear() {
+  materials_.clear();
+  vertices_.clear();
+  normals_.clear();
+  uvs_.clear();
+  skeleton_.reset();
+  collisionMesh_.reset();
+  ColladaImageTable().clear();
+}
+
+bool Collada::Load(const std::string& path) {
+  Clear();
+  CModelScanner scanner;
+  if (!scanner.Open(path)) {
+    ReportFileOpenError(GamePathForReport(path), "Collada::Load");
+    return false;
+  }
+  std::string reason;
+  if (!LoadBody(scanner, path, reason)) {
+    if (!reason.empty()) PrintLoadFailure(path, reason);
+    scanner.Close();
+    return false;
+  }
+  scanner.Close();
+
+  for (auto& material : materials_) material->LoadTexture(device_, path);
+  for (auto& material : materials_) material->ReverseWinding();
+  if (!BuildArrays(reason)) {
+    PrintLoadFailure(path, reason);
+    return false;
+  }
+  skinStream_.Build(vertices_);
+
+  min_ = {99999, 99999, 99999};
+  max_ = {-99999, -99999, -99999};
+  for (const CVertex& v : vertices_) v.ExpandBounds(min_, max_);
+  if (max_.y == min_.y) max_.y += 0.0001f;
+  size_ = max_ - min_;
+  center_ = (max_ + min_) * 0.5f;
+  return true;
+}
+
+bool Collada::LoadBody(CModelScanner& scanner, const std::string& path, std::string& reason) {
+  // Images (optional).
+  if (!scanner.SeekLine("<library_images>")) {
+    scanner.Rewind();
+  } else {
+    while (!scanner.IsEof()) {
+      scanner.ReadLine();
+      scanner.TrimLeadingSpaces();
+      if (scanner.LineStartsWith("</library_images>")) break;
+      if (scanner.LineStartsWith("<image")) {
+        const std::string id = scanner.GetQuoted("id");
+        scanner.ReadLine();
+        scanner.TrimLeadingSpaces();
+        ColladaImageTable()[id] = std::string(scanner.Content());
+      }
+    }
+  }
+
+  // Effects: the k-th effect becomes the k-th material.
+  if (!scanner.SeekLine("<library_effects>")) {
+    reason = "no effect library (searched forward from the image library)";
+    return false;
+  }
+  while (!scanner.IsEof()) {
+    scanner.ReadLine();
+    scanner.TrimLeadingSpaces();
+    if (scanner.LineStartsWith("</library_effects>")) break;
+    if (scanner.LineStartsWith("<effect")) {
+      materials_.push_back(std::make_unique<CMaterial>());
+      if (!materials_.back()->LoadEffect(scanner, reason)) return false;
+    }
+  }
+
+  // Materials, paired with the effects by position.
+  if (!scanner.SeekLine("<library_materials>")) {
+    reason = "no material library";
+    return false;
+  }
+  for (auto& material : materials_) {
+    if (scanner.SeekLine("<material")) {
+      material->SetId(scanner.GetQuoted("id"));
+      material->SetName(scanner.GetQuoted("name"));
+    }
+  }
+
+  // The first mesh: positions, normals, texture coordinates.
+  if (!scanner.SeekLine("<library_geometries>")) {
+    reason = "no geometry library";
+    return false;
+  }
+  std::vector<float> f;
+  if (!scanner.SeekLine("<source")) {
+    reason = "no position source";
+    return false;
+  }
+  scanner.ReadLine();
+  scanner.ContentFloats(f);
+  vertices_.reserve(f.size() / 3);
+  for (std::size_t i = 0; i + 2 < f.size(); i += 3) vertices_.emplace_back(Vector3{f[i], f[i + 2], f[i + 1]});
+  if (!scanner.SeekLine("<source")) {
+    reason = "no normal source";
+    return false;
+  }
+  scanner.ReadLine();
+  scanner.ContentFloats(f);
+  normals_.reserve(f.size() / 3);
+  for (std::size_t i = 0; i + 2 < f.size(); i += 3) normals_.emplace_back(Vec3Normalize({f[i], f[i + 2], f[i + 1]}));
+  const std::size_t beforeUVs = scanner.Tell();
+  bool haveUVs = scanner.SeekLine("<source");
+  if (haveUVs) {
+    scanner.ReadLine();
+    haveUVs = scanner.LineContains("map");
+  }
+  if (haveUVs) {
+    scanner.ContentFloats(f);
+    uvs_.reserve(f.size() / 2);
+    for (std::size_t i = 0; i + 1 < f.size(); i += 2) uvs_.emplace_back(f[i], 1.0f - f[i + 1]);
+  } else {
+    scanner.Seek(beforeUVs);
+  }
+
+  // Index blocks, the k-th for the k-th material.
+  for (auto& material : materials_) {
+    bool found = false;
+    while (!scanner.IsEof()) {
+      scanner.ReadLine();
+      scanner.TrimLeadingSpaces();
+      if (scanner.LineStartsWith("<polylist") || scanner.LineStartsWith("<triangles")) {
+        found = true;
+        break;
+      }
+    }
+    if (!found) break;
+    if (!LoadIndexBlock(scanner, *material, reason)) return false;
+  }
+
+  // Skeleton, keys and skin, after the geometry.
+  const std::size_t after = scanner.Tell();
+  if (scanner.SeekLine("<library_animations>")) {
+    skeleton_ = std::make_unique<CBoneMgr>();
+    if (!skeleton_->LoadHierarchy(scanner)) {
+      reason = "the bone hierarchy could not be read (no visual scene node, or nodes nested deeper than " +
+               std::to_string(kMaxBoneDepth) + ")";
+      return false;
+    }
+    if (!skeleton_->LoadAnimations(scanner)) {
+      reason = "the animations do not give every bone of " + std::to_string(skeleton_->GetBoneCount()) +
+               " its keys (an animation element per bone, a time per key, 16 floats per key)";
+      return false;
+    }
+  }
+  scanner.Seek(after);
+  if (scanner.SeekLine("<library_controllers>") && skeleton_ != nullptr) {
+    std::string skinReason;
+    if (!LoadVertexWeights(scanner, vertices_, *skeleton_, skinReason)) {
+      ReportFailure(GamePathForReport(path), "Collada::Load");
+      reason = "skin: " + skinReason;
+      return false;
+    }
+  }
+  scanner.Seek(after);
+  return true;
+}
+
+bool Collada::LoadIndexBlock(CModelScanner& scanner, CMaterial& material, std::string& reason) {
+  bool position = false, normal = false, uv = false, color = false;
+  std::vector<std::int32_t> p;
+  while (!scanner.IsEof()) {
+    scanner.ReadLine();
+    scanner.TrimLeadingSpaces();
+    if (scanner.LineStartsWith("</polylist>") || scanner.LineStartsWith("</triangles>")) {
+      if (!position || !normal) {
+        reason = "an index block without position or normal input";
+        return false;
+      }
+      const std::size_t stride = 2 + (uv ? 1 : 0) + (color ? 1 : 0);
+      auto& indices = material.Indices();
+      indices.reserve(p.size() / stride);
+      for (std::size_t i = 0; i + stride <= p.size(); i += stride) {
+        indices.push_back({p[i], p[i + 1], uv ? p[i + 2] : 0});
+      }
+      return true;
+    }
+    if (scanner.LineStartsWith("<input")) {
+      const std::string semantic = scanner.GetQuoted("semantic");
+      if (semantic == "VERTEX") {
+        position = true;
+      } else if (semantic == "NORMAL") {
+        normal = true;
+      } else if (semantic == "TEXCOORD") {
+        uv = true;
+      } else if (semantic == "COLOR") {
+        color = true;
+      } else {
+        reason = "an index block input with the semantic \"" + SjisToUtf8(semantic) + "\"";
+        return false;
+      }
+    } else if (scanner.LineStartsWith("<p>")) {
+      scanner.ContentInts(p);
+    }
+  }
+  reason = "an index block cut off by the end of the file";
+  return false;
+}
+
+bool Collada::BuildArrays(std::string& reason) {
+  const bool haveUVs = !uvs_.empty();
+  for (auto& material : materials_) {
+    const auto& indices = material->Indices();
+    for (const CIndex& c : indices) {
+      if (c.position < 0 || static_cast<std::size_t>(c.position) >= vertices_.size()) {
+        reason = "position index " + std::to_string(c.position) + " past the " + std::to_string(vertices_.size()) + " positions";
+        return false;
+      }
+      if (c.normal < 0 || static_cast<std::size_t>(c.normal) >= normals_.size()) {
+        reason = "normal index " + std::to_string(c.normal) + " past the " + std::to_string(normals_.size()) + " normals";
+        return false;
+      }
+      if (haveUVs && (c.uv < 0 || static_cast<std::size_t>(c.uv) >= uvs_.size())) {
+        reason = "texture-coordinate index " + std::to_string(c.uv) + " past the " + std::to_string(uvs_.size()) +
+                 " texture coordinates";
+        return false;
+      }
+    }
+    material->BuildVertexArray(indices.size());
+    for (std::size_t k = 0; k < indices.size(); ++k) {
+      const CIndex& c = indices[k];
+      material->SetVertexPosition(k, vertices_[static_cast<std::size_t>(c.position)].GetPosition());
+      material->SetVertexNormal(k, normals_[static_cast<std::size_t>(c.normal)].GetNormal());
+      if (haveUVs) material->SetVertexUV(k, uvs_[static_cast<std::size_t>(c.uv)].GetUV());
+    }
+  }
+  return true;
+}
+
+void Collada::Draw(const CRenderInfo& info) {
+  if (device_ == nullptr) return;
+  SetObjectMatrices(info.world);
+  for (auto& material : materials_) material->Draw(*device_, info);
+  device_->SetTexture(0, nullptr);
+}
+
+void Collada::UpdateSkin(float frame) {
+  if (skeleton_ == nullptr) return;
+  skeleton_->Update(frame);
+  SkinFromPose();
+}
+
+void Collada::SkinFromPose() {
+  if (skeleton_ == nullptr) return;
+  skinStream_.Skin(vertices_, *skeleton_);
+  for (auto& material : materials_) {
+    auto& out = material->Vertices();
+    const auto& indices = material->Indices();
+    for (std::size_t k = 0; k < indices.size() && k < out.size(); ++k) {
+      const CVertex& v = vertices_[static_cast<std::size_t>(indices[k].position)];
+      const Vector3 n = Vec3Normalize(
+          Vec3TransformNormal(normals_[static_cast<std::size_t>(indices[k].normal)].GetNormal(), v.GetSkinMatrix()));
+      out[k].x = v.position.x, out[k].y = v.position.y, out[k].z = v.position.z;
+      out[k].nx = n.x, out[k].ny = n.y, out[k].nz = n.z;
+    }
+  }
+}
+
+void Collada::SetEmissionColor(const std::string& materialName, const Vector4& color) {
+  for (auto& material : materials_) {
+    if (material->SetEmissionIfNamed(color, materialName)) return;
+  }
+}
+
+void Collada::CreateCollisionMesh() { CreateCollisionMesh(collisionMesh_, MatrixIdentity()); }
+
+void Collada::CreateCollisionMesh(std::unique_ptr<ICollisionMeshBuilder>& out, const Matrix& m) const {
+  out = NewCollisionMesh();
+  for (const auto& material : materials_) {
+    Vector3 corner[3];
+    int n = 0;
+    for (const CIndex& c : material->Indices()) {
+      corner[n++] = Vec3TransformCoord(vertices_[static_cast<std::size_t>(c.position)].GetPosition(), m);
+      if (n == 3) {
+        out->AddFace(corner[0], corner[1], corner[2]);
+        n = 0;
+      }
+    }
+  }
+}
+
+void Collada::CreateBoxCollisionMesh() { CreateBoxCollisionMesh(collisionMesh_, MatrixIdentity()); }
+
+void Collada::CreateBoxCollisionMesh(std::unique_ptr<ICollisionMeshBuilder>& out, const Matrix& m) const {
+  out = NewCollisionMesh();
+  const Vector3 a = Vec3TransformCoord(min_, m);
+  const Vector3 b = Vec3TransformCoord(max_, m);
+  const Vector3 p[8] = {{a.x, b.y, b.z}, {b.x, b.y, b.z}, {b.x, b.y, a.z}, {a.x, b.y, a.z},
+                        {a.x, a.y, b.z}, {b.x, a.y, b.z}, {b.x, a.y, a.z}, {a.x, a.y, a.z}};
+  static constexpr int kFaces[12][3] = {{3, 2, 6}, {3, 6, 7}, {2, 1, 5}, {2, 5, 6}, {1, 0, 4}, {1, 4, 5},
+                                        {0, 3, 7}, {0, 7, 4}, {0, 1, 2}, {0, 2, 3}, {5, 4, 7}, {5, 7, 6}};
+  for (const auto& f : kFaces) out->AddFace(p[f[0]], p[f[1]], p[f[2]]);
+}

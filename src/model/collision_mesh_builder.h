@@ -1,0 +1,33 @@
+#pragma once
+// What the model loader needs of a collision mesh: an empty mesh to add triangles to.
+//
+// The collision subsystem's mesh implements ICollisionMeshBuilder and installs a factory with
+// SetCollisionMeshFactory; until then (and in tests) models build a CTriangleList, which only
+// keeps the triangles.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "render/math.h"
+
+class ICollisionMeshBuilder {
+ public:
+  virtual ~ICollisionMeshBuilder() = default;
+  // One triangle in the order given (the mesh's front-face convention is the caller's).
+  virtual void AddFace(const Vector3& a, const Vector3& b, const Vector3& c) = 0;
+};
+
+class CTriangleList : public ICollisionMeshBuilder {
+ public:
+  struct Face {
+    Vector3 a, b, c;
+  };
+  void AddFace(const Vector3& a, const Vector3& b, const Vector3& c) override { faces.push_back({a, b, c}); }
+  std::vector<Face> faces;
+};
+
+using CollisionMeshFactory = std::function<std::unique_ptr<ICollisionMeshBuilder>()>;
+// Null restores the default (CTriangleList).
+void SetCollisionMeshFactory(CollisionMeshFactory factory);
+std::unique_ptr<ICollisionMeshBuilder> NewCollisionMesh();

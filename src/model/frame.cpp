@@ -1,0 +1,112 @@
+#include "model/frame.h"
+
+#include <cstring>
+#include <optional>
+
+#include "collision/collision_shape_table.h"
+#include "data/convert.h"
+#include "data/loader.h"
+#include "data/report.h"
+#include "data/sjis.h"
+#include "model/motion_controller.h"
+
+void CFrame::ParseLine(const char* line) {
+  KeyValue kv;
+  if (!SplitKeyValue(line, kv)) return;
+  const std::string& key = kv.key;
+  const std::string& value = kv.value;
+  if (key == "sound" || key == "attack") {
+    const std::vector<std::string> parts = SplitText(value, ',');
+    if (parts.size() != 2) return;
+    if (key == "sound") {
+      sounds.push_back({ToInt(parts[0]), parts[1]});
+    } else {
+      attacks.push_back({ToInt(parts[0]), parts[1]});
+    }
+  } else if (key == "motion_id" || key == "id") {
+    motionId = value;
+  } else if (key == "right_hand" || key == "right") {
+    rightHand = value;
+  } else if (key == "left_hand" || key == "left") {
+    leftHand = value;
+  } else if (std::strncmp(line, "speed", 5) == 0) {
+    speed = ToFloat(value);
+  } else if (key == "range") {
+    ParseIntPair(value, rangeStart, rangeEnd);  // a single number changes nothing
+  } else if (key == "loop") {
+    loop = ToBool(value);
+  }
+}
+
+bool CFrameMgr::Load(const std::string& modelPath) {
+  const std::size_t slash = SjisFindLast(modelPath, '\\');
+  const std::size_t other = SjisFindLast(modelPath, '/');
+  std::size_t last = slash;
+  if (other != std::string::npos && (last == std::string::npos || other > last)) last = other;
+  const std::string path = (last == std::string::npos ? std::string() : modelPath.substr(0, last + 1)) + "frame_info.txt";
+  CLoader loader;
+  if (!loader.Open(path)) {
+    ReportFileOpenError(GamePathForReport(path), "CFrameMgr::Load");
+    return false;
+  }
+  // The generic table load: a record stays current after its "end"; an "end" without a new
+  // "begin" adds nothing.
+  std::optional<CFrame> open;
+  CFrame* current = nullptr;
+  std::size_t appended = 0;
+  bool inTable = false;
+  while (!loader.IsEof()) {
+    loader.ReadLine();
+    loader.TrimLeadingSpaces();
+    if (loader.LineStartsWith("eof")) break;
+    if (loader.LineStartsWith("end")) {
+      if (open) {
+        AddFrame(*open);
+        open.reset();
+        appended = frames_.size() - 1;
+        inTable = true;
+      }
+      continue;
+    }
+    if (loader.LineStartsWith("begin")) {
+      open.emplace();
+      inTable = false;
+      continue;
+    }
+    current = open ? &*open : (inTable ? &frames_[appended] : nullptr);
+    if (current != nullptr) current->ParseLine(loader.GetLine());
+  }
+  return true;
+}
+
+const CFrame* CFrameMgr::GetFrame(std::int32_t index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= frames_.size()) return nullptr;
+  return &frames_[static_cast<std::size_t>(index)];
+}
+
+std::int32_t CFrameMgr::FindFrame(const std::string& motionId, const std::string& right, const std::string& left) const {
+  for (std::size_t i = 0; i < frames_.size(); ++i) {
+    const CFrame& f = frames_[i];
+    if (f.motionId == motionId && f.rightHand == right && f.leftHand == left) return static_cast<std::int32_t>(i);
+  }
+  return -1;
+}
+
+void CFrameInspection::Inspect(MotionController& controller) {
+  const CFrame* motion = controller.GetCurrentMotion();
+  if (motion == nullptr) return;
+  const float now = controller.GetFrame();
+  for (const CAttackFrame& a : motion->GetAttackFrames()) {
+    if (static_cast<float>(a.frame) < now && a.frame > controller.lastAttackFrame) {
+      controller.lastAttackFrame = a.frame;
+      const CollisionShapeDBMgr& shapes = CollisionShapeDBMgr::Get();
+      if (IMotionOwner* owner = controller.GetOwner()) owner->Attack(shapes.GetPos(a.shapeId), shapes.GetRadius(a.shapeId));
+    }
+  }
+  for (const CSoundFrame& s : motion->GetSoundFrames()) {
+    if (static_cast<float>(s.frame) < now && s.frame > controller.lastSoundFrame) {
+      controller.lastSoundFrame = s.frame;
+      PlayMotionSound(s.soundId);
+    }
+  }
+}

@@ -1,0 +1,148 @@
+// The real exporter's files (tests/fixtures/collada, see its README): counts, misreadings,
+// failures, and the character posed against the exporting program's own skinned positions.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "data/file_system.h"
+#include "model/collada.h"
+#include "platform/platform.h"
+
+namespace {
+
+class ExporterFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::InstallNull();
+    SetDataRoot(std::string(MAHOROBA_FIXTURES) + "/collada");
+  }
+  static std::string Path(const std::string& name) { return GetDataRoot() + name; }
+};
+
+std::size_t Corners(const Collada& model) {
+  std::size_t n = 0;
+  for (const auto& m : model.Materials()) n += m->GetIndexCount();
+  return n;
+}
+
+}  // namespace
+
+TEST_F(ExporterFiles, LoadWithTheExpectedCounts) {
+  struct Case {
+    const char* file;
+    std::size_t positions, normals, uvs, triangles, bones;
+    Vector3 min, max;
+  };
+  const Case cases[] = {
+      {"character.dae", 668, 395, 3852, 1284, 13, {-0.3348f, 0.0f, -0.17f}, {0.3348f, 1.77f, 0.12f}},
+      {"static_two_materials_reordered.dae", 32, 8, 168, 56, 0, {-2.2f, 0.0f, -1.7f}, {2.2f, 4.0f, 1.7f}},
+      {"static_no_uv.dae", 64, 42, 0, 120, 0, {-0.7f, 0.0f, -0.7f}, {0.7f, 2.2f, 0.7f}},
+      {"sword.dae", 50, 12, 252, 84, 0, {-0.11f, -0.13f, -0.03f}, {0.11f, 0.895f, 0.03f}},
+      {"ground.dae", 441, 441, 2400, 800, 0, {-10.0f, 0.0f, -10.0f}, {10.0f, 2.5f, 10.0f}},
+      // Quads read as triangles, as the layout demands.
+      {"variants\\character_polylist.dae", 668, 215, 2568, 856, 13, {-0.3348f, 0.0f, -0.17f}, {0.3348f, 1.77f, 0.12f}},
+  };
+  for (const Case& c : cases) {
+    Collada model(nullptr);
+    ASSERT_TRUE(model.Load(Path(c.file))) << c.file;
+    EXPECT_EQ(model.Vertices().size(), c.positions) << c.file;
+    EXPECT_EQ(model.Normals().size(), c.normals) << c.file;
+    EXPECT_EQ(model.UVs().size(), c.uvs) << c.file;
+    EXPECT_EQ(Corners(model), 3 * c.triangles) << c.file;
+    EXPECT_EQ(model.GetBoneMgr() != nullptr ? model.GetBoneMgr()->GetBoneCount() : 0u, c.bones) << c.file;
+    EXPECT_NEAR(model.GetMin().x, c.min.x, 1e-4f) << c.file;
+    EXPECT_NEAR(model.GetMin().y, c.min.y, 1e-4f) << c.file;
+    EXPECT_NEAR(model.GetMin().z, c.min.z, 1e-4f) << c.file;
+    EXPECT_NEAR(model.GetMax().x, c.max.x, 1e-4f) << c.file;
+    EXPECT_NEAR(model.GetMax().y, c.max.y, 1e-4f) << c.file;
+    EXPECT_NEAR(model.GetMax().z, c.max.z, 1e-4f) << c.file;
+    model.UpdateSkin(30.0f);
+  }
+}
+
+TEST_F(ExporterFiles, HouseMaterialsAndTheFailingOriginalOrder) {
+  Collada original(nullptr);
+  EXPECT_FALSE(original.Load(Path("static_two_materials.dae")));  // images after effects
+  Collada house(nullptr);
+  ASSERT_TRUE(house.Load(Path("static_two_materials_reordered.dae")));
+  ASSERT_EQ(house.Materials().size(), 2u);
+  EXPECT_EQ(house.Materials()[0]->Name(), "Walls");
+  EXPECT_EQ(house.Materials()[0]->TextureFile(), "checker.png");
+  EXPECT_EQ(house.Materials()[1]->Name(), "Roof");
+  EXPECT_EQ(house.Materials()[1]->TextureFile(), "");
+  EXPECT_NEAR(house.Materials()[1]->Diffuse().x, 0.6f, 1e-6f);
+}
+
+TEST_F(ExporterFiles, VariantsWithMissingAnimationsFail) {
+  for (const char* file : {"variants\\character_parented.dae", "variants\\character_unkeyed_weapons.dae"}) {
+    Collada model(nullptr);
+    EXPECT_FALSE(model.Load(Path(file))) << file;
+  }
+}
+
+TEST_F(ExporterFiles, GroundCollisionMeshFollowsTheHills) {
+  Collada ground(nullptr);
+  ASSERT_TRUE(ground.Load(Path("ground.dae")));
+  ground.CreateCollisionMesh();
+  const auto* mesh = dynamic_cast<const CTriangleList*>(ground.GetCollisionMesh());
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->faces.size(), 800u);
+  const float hills[4][4] = {{-5, -4, 1.5f, 2.5f}, {4, 3, 2.5f, 3}, {6, -6, 0.8f, 1.5f}, {-6, 6, 1, 2}};
+  for (const CVertex& v : ground.Vertices()) {
+    const float x = v.bindPosition.x, y = v.bindPosition.z;  // Blender's y is the loader's z
+    double h = 0;
+    for (const auto& k : hills) h += k[2] * std::exp(-((x - k[0]) * (x - k[0]) + (y - k[1]) * (y - k[1])) / (k[3] * k[3]));
+    EXPECT_NEAR(v.bindPosition.y, h, 1e-3) << x << "," << y;
+  }
+  ground.CreateBoxCollisionMesh();
+  EXPECT_EQ(dynamic_cast<const CTriangleList*>(ground.GetCollisionMesh())->faces.size(), 12u);
+}
+
+// The exporting program's own posed vertices and bone heads, Y and Z swapped, at whole frames.
+TEST_F(ExporterFiles, CharacterPosesMatchTheExporter) {
+  Collada character(nullptr);
+  ASSERT_TRUE(character.Load(Path("character.dae")));
+  std::ifstream in(std::string(MAHOROBA_FIXTURES) + "/collada/character.expected.txt");
+  std::string line;
+  float posed = -1;
+  int vertices = 0, bones = 0;
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    std::string kind;
+    float frame;
+    if (!(s >> kind >> frame) || (kind != "vert" && kind != "bone")) continue;
+    if (frame != std::floor(frame)) continue;
+    if (frame != posed) {
+      character.UpdateSkin(frame);
+      posed = frame;
+    }
+    if (kind == "vert") {
+      std::size_t index;
+      float x, y, z;
+      s >> index >> x >> y >> z;
+      ASSERT_LT(index, character.Vertices().size());
+      const Vector3 p = character.Vertices()[index].GetPosition();
+      EXPECT_NEAR(p.x, x, 1e-4f) << "frame " << frame << " vertex " << index;
+      EXPECT_NEAR(p.y, z, 1e-4f) << "frame " << frame << " vertex " << index;
+      EXPECT_NEAR(p.z, y, 1e-4f) << "frame " << frame << " vertex " << index;
+      ++vertices;
+    } else {
+      std::string name;
+      float x, y, z;
+      s >> name >> x >> y >> z;
+      const CBone* bone = character.GetBoneMgr()->FindBone(name);
+      ASSERT_NE(bone, nullptr) << name;
+      const Matrix& w = bone->GetWorldMatrix();
+      EXPECT_NEAR(w.m[3][0], x, 1e-4f) << "frame " << frame << " bone " << name;
+      EXPECT_NEAR(w.m[3][1], z, 1e-4f) << "frame " << frame << " bone " << name;
+      EXPECT_NEAR(w.m[3][2], y, 1e-4f) << "frame " << frame << " bone " << name;
+      ++bones;
+    }
+  }
+  EXPECT_GT(vertices, 500);
+  EXPECT_GT(bones, 100);
+}
