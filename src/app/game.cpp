@@ -17,6 +17,12 @@
 #include "game/title_screen.h"
 #include "render/font.h"
 #include "render/image_table.h"
+#include "collision/collider.h"
+#include "collision/collision_mesh.h"
+#include "collision/collision_shape_table.h"
+#include "collision/round_shadow.h"
+#include "model/model_db.h"
+#include "model/model_viewer.h"
 #include "render/shader.h"
 #include "render/sprite.h"
 #include "sound/music.h"
@@ -25,6 +31,7 @@
 namespace {
 
 bool g_seedFixed = false;
+CModelViewer* g_viewer = nullptr;
 std::uint32_t g_seed = 0;
 
 bool FreshLeftClick() { return GetGameContext().keyHold[vk::LButton] == 1; }
@@ -149,6 +156,8 @@ void MeasureFrameRate() {
 
 }  // namespace
 
+void SetModelViewer(CModelViewer* viewer) { g_viewer = viewer; }
+
 void SetRandomSeedOverride(bool fixed, std::uint32_t seed) {
   g_seedFixed = fixed;
   g_seed = seed;
@@ -208,12 +217,26 @@ bool Game::Init() {
 
   ctx.transitionAlpha = 0;
   ctx.transitionStep = 20;
+  if (!GetRoundShadow().Create(ctx.device)) return false;
 
   // The tables, in the order the game needs them. Tables not listed yet arrive with their
   // subsystems, each in its place of this order.
   if (!GetImageDBMgr().Load()) return false;
   if (!GetBGMDBMgr().Load()) return false;
   if (!GetSoundDBMgr().Load()) return false;
+  InstallCollisionMeshFactory();
+  SetColliderRecordLookup([](const std::string& id, ColliderRecord& out) {
+    const ModelDB* record = ModelDBCntr::Get().Find(id);
+    if (record == nullptr) return false;
+    out.pos = record->pos;
+    out.pos2 = record->pos2;
+    out.radius = record->radius;
+    return true;
+  });
+  if (!ModelDBCntr::Get().Load(ctx.device)) return false;
+  // The character and item tables load here once they exist.
+  if (!CollisionShapeDBMgr::Get().Load()) return false;
+  // The AI table loads here once it exists.
   if (!GetPlayerInitStatus().Load()) return false;
   if (!GetPlayerInitItem().Load()) return false;
   if (!GetPlayerInitEquip().Load()) return false;
@@ -233,6 +256,10 @@ bool Game::Update() {
   FrameHooks& hooks = GetFrameHooks();
   if (hooks.beforePoll) hooks.beforePoll(ctx.frame);
   PollKeys();
+  if (g_viewer != nullptr) {
+    g_viewer->Update(ctx.frame);
+    return true;
+  }
   GetMusicPlayer().CheckLoop();
 
   if (ctx.keyHold[vk::Shift] != 0 && ctx.keyHold['C'] == 1) {
@@ -253,6 +280,15 @@ bool Game::Draw() {
   if (device == nullptr) return true;
   device->Clear(0xFF000000u, 1.0f);
   device->BeginScene();
+  if (g_viewer != nullptr) {
+    // The viewer's picture depends on the frame number only: no clock-driven overlay.
+    g_viewer->Draw(*device);
+    device->EndScene();
+    FrameHooks& viewHooks = GetFrameHooks();
+    if (viewHooks.beforePresent) viewHooks.beforePresent(ctx.frame);
+    device->Present();
+    return true;
+  }
   GetModeEntry(ctx.mode).draw();
   // Every mode, in this order: message window, cursor image, money, transition curtain, overlay.
   GetMessageWindow().Draw();

@@ -15,6 +15,10 @@ class Game {
   static bool Draw();
 };
 
+class CModelViewer;
+// While set, every frame updates and draws the model viewer instead of the game modes.
+void SetModelViewer(CModelViewer* viewer);
+
 // The random generator's seed for Game::Init: the calendar time unless automation fixed it.
 void SetRandomSeedOverride(bool fixed, std::uint32_t seed);
 

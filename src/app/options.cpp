@@ -1,6 +1,8 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 namespace {
@@ -39,6 +41,9 @@ const char* UsageText() {
          "  --log FILE           write an event log (sounds, music, modes, boxes, exit)\n"
          "  --seed N             seed the random generator with N instead of the clock\n"
          "  --no-dialogs         message boxes go to stderr and take their default answer\n"
+         "  --view MODEL_ID      show one model of the model table instead of the title (the model viewer)\n"
+         "  --motion NAME        with --view: play that motion in a loop\n"
+         "  --pose FRAME         with --view: hold the model at that frame of its animation timeline\n"
          "  --help, --version\n";
 }
 
@@ -97,6 +102,20 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
       }
       options.seedSet = true;
       options.seed = static_cast<std::uint32_t>(seed);
+    } else if (arg == "--view" || arg == "--motion") {
+      if (!value(v)) return false;
+      (arg == "--view" ? options.viewModel : options.viewMotion) = std::string(v);
+    } else if (arg == "--pose") {
+      if (!value(v)) return false;
+      std::string text(v);
+      char* end = nullptr;
+      float pose = std::strtof(text.c_str(), &end);
+      if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(pose) || pose < 0) {
+        error = "--pose needs a frame number of 0 or more, not '" + text + "'";
+        return false;
+      }
+      options.hasPose = true;
+      options.pose = pose;
     } else if (arg.size() > 1 && arg[0] == '-') {
       error = "unknown option " + std::string(arg);
       return false;
@@ -106,6 +125,14 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
       error = "more than one data root given: '" + options.dataRoot + "' and '" + std::string(arg) + "'";
       return false;
     }
+  }
+  if (options.viewModel.empty() && (options.hasPose || !options.viewMotion.empty())) {
+    error = "--motion and --pose go with --view";
+    return false;
+  }
+  if (options.viewModel.empty() && (options.hasPose || !options.viewMotion.empty())) {
+    error = "--motion and --pose go with --view";
+    return false;
   }
   return true;
 }

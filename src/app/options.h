@@ -23,6 +23,10 @@ struct Options {
   bool seedSet = false;
   std::uint32_t seed = 0;
   bool noDialogs = false;
+  std::string viewModel;  // --view: the model viewer instead of the title
+  std::string viewMotion;
+  bool hasPose = false;
+  float pose = 0.0f;
   bool help = false;
   bool version = false;
 };

@@ -21,6 +21,9 @@
 #include "game/message_window.h"
 #include "platform/null/null_glyphs.h"
 #include "render/font.h"
+#include "collision/round_shadow.h"
+#include "model/model_db.h"
+#include "model/model_viewer.h"
 #include "render/image_table.h"
 #include "render/shader.h"
 #include "render/sprite.h"
@@ -55,6 +58,7 @@ class Program {
   std::unique_ptr<platform::IBackend> backend_;
   std::unique_ptr<platform::IFontSystem> fonts_;
   std::unique_ptr<platform::IAudio> audio_;
+  CModelViewer viewer_;
   std::optional<ConsoleMessageBox> console_;
   std::optional<LoggingMessageBox> logging_;
   InputScript script_;
@@ -161,6 +165,17 @@ int Program::Run(const PlatformFactories& factories) {
     return -1;
   }
   HideSystemCursor();
+  if (!options_.viewModel.empty()) {
+    std::string viewError;
+    if (!viewer_.Setup(Utf8ToSjis(options_.viewModel), Utf8ToSjis(options_.viewMotion), options_.hasPose,
+                       options_.pose, viewError)) {
+      std::fprintf(stderr, "--view: %s\n", viewError.c_str());
+      Finish(-1);
+      return -1;
+    }
+    SetModelViewer(&viewer_);
+    SetStateModelViewer(&viewer_);
+  }
 
   FrameHooks& hooks = GetFrameHooks();
   hooks.noPacing = options_.fast;
@@ -328,6 +343,10 @@ int RunProgram(int argc, const char* const* argv, const PlatformFactories& facto
   SetExitHook(nullptr);
   g_program = nullptr;
   GetFrameHooks() = FrameHooks{};
+  SetModelViewer(nullptr);
+  SetStateModelViewer(nullptr);
+  ModelDBCntr::Get().Clear();
+  GetRoundShadow() = CRoundShadow{};
   // Device objects go before the device that made them.
   ReleaseGameFonts();
   GetMessageWindow().Reset();

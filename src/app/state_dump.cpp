@@ -10,9 +10,54 @@
 #include "data/config.h"
 #include "data/sjis.h"
 #include "game/message_window.h"
+#include "model/model_viewer.h"
 #include "sound/music.h"
 
 namespace {
+
+const CModelViewer* g_stateViewer = nullptr;
+
+void WriteVector(JsonWriter& json, const char* key, const Vector3& v);
+
+void WriteViewer(JsonWriter& json, const CModelViewer& viewer) {
+  ModelViewReport report = viewer.Report();
+  json.BeginObject("model");
+  json.String("id", SjisToUtf8(report.modelId));
+  json.BeginArray("materials");
+  for (const ModelViewReport::Material& m : report.materials) {
+    json.BeginObject();
+    json.String("name", SjisToUtf8(m.name));
+    json.String("id", SjisToUtf8(m.id));
+    json.String("texture", SjisToUtf8(m.textureFile));
+    json.BeginArray("diffuse").Float({}, m.diffuse.x).Float({}, m.diffuse.y).Float({}, m.diffuse.z)
+        .Float({}, m.diffuse.w).EndArray();
+    json.Int("corners", static_cast<long long>(m.corners));
+    json.EndObject();
+  }
+  json.EndArray();
+  json.Int("positions", static_cast<long long>(report.positions));
+  json.Int("normals", static_cast<long long>(report.normals));
+  json.Int("uvs", static_cast<long long>(report.uvs));
+  WriteVector(json, "min", report.min);
+  WriteVector(json, "max", report.max);
+  json.BeginArray("bones");
+  for (const ModelViewReport::Bone& b : report.bones) {
+    json.BeginObject();
+    json.String("name", SjisToUtf8(b.name));
+    json.String("parent", SjisToUtf8(b.parent));
+    json.Int("keys", static_cast<long long>(b.keys));
+    json.EndObject();
+  }
+  json.EndArray();
+  json.String("motion", SjisToUtf8(report.motion));
+  json.Float("frame", report.frame);
+  json.EndObject();
+  json.BeginArray("skinned");
+  for (const Vector3& p : report.skinned) {
+    json.BeginArray().Float({}, p.x).Float({}, p.y).Float({}, p.z).EndArray();
+  }
+  json.EndArray();
+}
 
 void WriteRange(JsonWriter& json, const char* key, const CRange& range) {
   json.BeginArray(key).Int({}, range.min).Int({}, range.max).EndArray();
@@ -64,6 +109,8 @@ void WriteConfig(JsonWriter& json) {
 
 }  // namespace
 
+void SetStateModelViewer(const CModelViewer* viewer) { g_stateViewer = viewer; }
+
 std::string BuildStateJson() {
   const GameContext& ctx = GetGameContext();
   platform::Services& services = platform::Get();
@@ -104,6 +151,7 @@ std::string BuildStateJson() {
   json.String("title", services.window != nullptr ? services.window->GetTitle() : std::string());
   json.String("dataRoot", ctx.dataRoot);
   WriteConfig(json);
+  if (g_stateViewer != nullptr) WriteViewer(json, *g_stateViewer);
   json.EndObject();
   return json.Text();
 }

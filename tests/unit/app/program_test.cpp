@@ -72,6 +72,8 @@ class ProgramTest : public ::testing::Test {
     root_.Write("basic_data/image_db.txt",
                 "begin\nid=title\npath=image\\title.png\nend\nbegin\nid=select_cursor\npath=image\\cursor.png\nend\n");
     root_.Write("basic_data/bgm_db.txt", "eof\n");
+    root_.Write("basic_data/model_db.txt", "eof\n");
+    root_.Write("basic_data/collision_shape_db.txt", "eof\n");
     root_.Write("fxfile/Lambert.fx", testing_support::ReadFile(MAHOROBA_SOURCE_DIR "/demo/fxfile/Lambert.fx"));
     root_.Write("basic_data/sound_db.txt", "eof\n");
     root_.Write("image/title.png", "decoded by the null backend");
