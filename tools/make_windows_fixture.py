@@ -78,6 +78,7 @@ def main():
     write("BASIC_DATA/Image_DB.txt", sjis_lines([
         "begin", "id=title", "path=Image\\タイトル.PNG", "end",
         "begin", "id=select_cursor", "path=image\\Cursor.png", "end",
+        "begin", "id=back", "path=image\\back.PNG", "end",
         "eof",
     ]))
     demo_images = os.path.join(os.path.dirname(FIXTURES), "..", "demo", "image")
@@ -85,6 +86,8 @@ def main():
         write("IMAGE/タイトル.png", f.read())
     with open(os.path.join(demo_images, "select_cursor.png"), "rb") as f:
         write("IMAGE/CURSOR.PNG", f.read())
+    with open(os.path.join(demo_images, "back.png"), "rb") as f:
+        write("IMAGE/Back.png", f.read())
 
     with open(os.path.join(os.path.dirname(FIXTURES), "..", "demo", "fxfile", "Lambert.fx"), "rb") as f:
         write("FXFILE/lambert.FX", f.read())

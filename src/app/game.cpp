@@ -14,9 +14,11 @@
 #include "data/sjis.h"
 #include "data/start_data.h"
 #include "game/message_window.h"
+#include "game/screens.h"
 #include "game/title_screen.h"
 #include "render/font.h"
 #include "render/image_table.h"
+#include "render/input_box.h"
 #include "collision/collider.h"
 #include "collision/collision_mesh.h"
 #include "collision/collision_shape_table.h"
@@ -37,19 +39,14 @@ std::uint32_t g_seed = 0;
 bool FreshLeftClick() { return GetGameContext().keyHold[vk::LButton] == 1; }
 
 
-bool UpdateTitle() {
-  // The title menu (start, continue, end) comes with the selection lists.
-  return true;
-}
+bool UpdateTitle() { return UpdateTitleMenu(); }
 
-bool UpdateEnding() {
-  if (FreshLeftClick()) EnterTitle();
-  return true;
-}
+bool UpdateEnding() { return UpdateEndingScreen(); }
 
-bool UpdateGameOver() {
-  // The camera of cameraMode keeps moving here once the cameras exist.
-  if (FreshLeftClick()) EnterTitle();
+bool UpdateGameOver() { return UpdateGameOverScreen(); }
+
+bool UpdateInputBoxMode() {
+  UpdateInputBox();
   return true;
 }
 
@@ -91,13 +88,29 @@ bool UpdateWaitFrames() {
   return true;
 }
 
-void DrawTitleScreen() { DrawTitle(); }
-void DrawEndingScreen() {}     // the ending picture
-void DrawGameOverScreen() {}   // "Game Over" over the world
+void DrawTitleScreen() {
+  DrawTitle();
+  DrawTitleMenu();
+}
+void DrawEndingScreen() { DrawEnding(); }
+void DrawGameOverScreen() {
+  DrawWorld();
+  DrawGameOverText();
+}
 void DrawLoadMenu() {}         // the save slots
 void DrawWorldThenSavePoint() { DrawWorld(); }
-void DrawWorldThenMainMenu() { DrawWorld(); }
-void DrawWorldThenChoice() { DrawWorld(); }
+void DrawWorldThenMainMenu() {
+  DrawWorld();
+  DrawMainMenu();
+}
+void DrawWorldThenChoice() {
+  DrawWorld();
+  DrawChoice();
+}
+void DrawWorldThenInputBox() {
+  DrawWorld();
+  DrawInputBox();
+}
 void DrawWorldThenShop() { DrawWorld(); }
 
 const ModeEntry kModes[ModeCount] = {
@@ -107,11 +120,11 @@ const ModeEntry kModes[ModeCount] = {
     {"load_menu", UpdateNothing, DrawLoadMenu},
     {"save_point", UpdateNothing, DrawWorldThenSavePoint},
     {"play", UpdatePlayMode, DrawWorld},
-    {"main_menu", UpdateNothing, DrawWorldThenMainMenu},
-    {"choice", UpdateNothing, DrawWorldThenChoice},
+    {"main_menu", UpdateMainMenu, DrawWorldThenMainMenu},
+    {"choice", UpdateChoice, DrawWorldThenChoice},
     {"message_wait", UpdateMessageWait, DrawWorld},
     {"shop", UpdateNothing, DrawWorldThenShop},
-    {"input_box", UpdateNothing, DrawWorld},
+    {"input_box", UpdateInputBoxMode, DrawWorldThenInputBox},
     {"transition_in", UpdateTransitionIn, DrawWorld},
     {"transition_out", UpdateTransitionOut, DrawWorld},
     {"wait_frames", UpdateWaitFrames, DrawWorld},
@@ -204,6 +217,7 @@ bool Game::Init() {
   SeedRand(g_seedFixed ? g_seed : static_cast<std::uint32_t>(std::time(nullptr)));
 
   for (std::int32_t& hold : ctx.keyHold) hold = 0;
+  CreateInputBox();
 
   if (!CreateDevice(ctx.screenWidth, ctx.screenHeight)) return false;
   if (!InitShader(*ctx.device, "Lambert.fx")) {
@@ -262,7 +276,7 @@ bool Game::Update() {
   }
   GetMusicPlayer().CheckLoop();
 
-  if (ctx.keyHold[vk::Shift] != 0 && ctx.keyHold['C'] == 1) {
+  if (ctx.mode != ModeInputBox && ctx.keyHold[vk::Shift] != 0 && ctx.keyHold['C'] == 1) {
     GetConfig().collisionShape = !GetConfig().collisionShape;
   }
 

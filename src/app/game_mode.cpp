@@ -1,7 +1,9 @@
 #include "app/game_mode.h"
 
 #include "app/game_context.h"
+#include "game/screens.h"
 #include "game/title_screen.h"
+#include "render/input_box.h"
 
 void ShowSystemCursor() {
   platform::CursorDisplay& cursor = platform::Get().cursor;
@@ -25,6 +27,7 @@ void EnterTitle() {
   ctx.controlEnabled = false;
   ctx.mode = ModeTitle;
   SetUpTitle();
+  SetUpTitleMenu();
   ctx.cursorKind = 2;
   ctx.cameraMode = 0;
 }
@@ -49,12 +52,12 @@ void OpenMainMenu() {
   GameContext& ctx = GetGameContext();
   ctx.controlEnabled = false;
   ctx.cursorKind = 2;
-  // The main menu's list and its step are prepared here once the menu exists.
+  SetUpMainMenu();
   ctx.mode = ModeMainMenu;
 }
 
 void OpenInputBox() {
   ShowSystemCursor();
-  // The input box is centred, focused and shown here once it exists.
+  ShowInputBox();
   GetGameContext().mode = ModeInputBox;
 }

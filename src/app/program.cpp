@@ -20,6 +20,7 @@
 #include "platform/null/null_backend.h"
 #include "game/message_window.h"
 #include "platform/null/null_glyphs.h"
+#include "render/input_box.h"
 #include "render/font.h"
 #include "collision/round_shadow.h"
 #include "model/model_db.h"
@@ -220,9 +221,7 @@ bool Program::SetUpInput() {
   scripted_.emplace(script_);
   services.input = &*scripted_;
   sink_.keyDown = [this](int key) { HandleKeyDown(key); };
-  sink_.text = [](const std::string&) {
-    // Typed text reaches the input box once it exists.
-  };
+  sink_.text = [](const std::string& text) { InputBoxText(text); };
   sink_.answer = [this](bool yes) {
     if (console_) console_->QueueAnswer(yes);
   };
@@ -271,12 +270,15 @@ void Program::HandleWindowEvent(const platform::WindowEvent& event) {
       ctx.active = 1;
       break;
     case platform::WindowEvent::Text:
+      if (!fromScript) InputBoxText(event.text);
       break;
   }
 }
 
 void Program::HandleKeyDown(int key) {
   GameContext& ctx = GetGameContext();
+  // Keys typed into the input box (ESC included) are the box's alone.
+  if (InputBoxKeyDown(key)) return;
   ctx.lastKeyDown = key & 0xFFFF;
   if ((key & 0xFF) == vk::Escape) {
     ctx.quitRequested = true;

@@ -10,6 +10,7 @@
 #include "data/config.h"
 #include "data/sjis.h"
 #include "game/message_window.h"
+#include "game/screens.h"
 #include "model/model_viewer.h"
 #include "sound/music.h"
 
@@ -150,6 +151,7 @@ std::string BuildStateJson() {
   json.BeginArray("screen").Int({}, ctx.screenWidth).Int({}, ctx.screenHeight).EndArray();
   json.String("title", services.window != nullptr ? services.window->GetTitle() : std::string());
   json.String("dataRoot", ctx.dataRoot);
+  WriteScreensState(json);
   WriteConfig(json);
   if (g_stateViewer != nullptr) WriteViewer(json, *g_stateViewer);
   json.EndObject();

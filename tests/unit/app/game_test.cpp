@@ -39,7 +39,7 @@ class GameFrameTest : public ::testing::Test {
     Image pixel;
     pixel.width = pixel.height = 1;
     pixel.rgba = {255, 255, 255, 255};
-    for (const char* id : {"title", "select_cursor", "search_cursor", "found_cursor", "transition"}) {
+    for (const char* id : {"title", "select_cursor", "search_cursor", "found_cursor", "transition", "back", "ending"}) {
       table += std::string("begin\nid=") + id + "\npath=" + id + ".png\nend\n";
       root_.Write(std::string(id) + ".png", "-");
       Null().images[root_.root() + id + ".png"] = pixel;

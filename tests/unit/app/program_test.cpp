@@ -70,7 +70,8 @@ class ProgramTest : public ::testing::Test {
     root_.Write("basic_data/player_init_info.txt", "begin\nname=Hero\nend\n");
     root_.Write("basic_data/start_point.txt", StartPoint());
     root_.Write("basic_data/image_db.txt",
-                "begin\nid=title\npath=image\\title.png\nend\nbegin\nid=select_cursor\npath=image\\cursor.png\nend\n");
+                "begin\nid=title\npath=image\\title.png\nend\nbegin\nid=select_cursor\npath=image\\cursor.png\nend\n"
+                "begin\nid=back\npath=image\\cursor.png\nend\n");
     root_.Write("basic_data/bgm_db.txt", "eof\n");
     root_.Write("basic_data/model_db.txt", "eof\n");
     root_.Write("basic_data/collision_shape_db.txt", "eof\n");
