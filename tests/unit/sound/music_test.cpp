@@ -166,6 +166,7 @@ TEST_F(Music, StartsAndStopsAreLogged) {
   testing_support::TempDir dir;
   const auto log = dir.path() / "events.log";
   ASSERT_TRUE(EventLog::Get().Open(log.string()));
+  EventLog::Get().SetFrame(0);  // earlier tests may have left their frame number
   {
     CDirectShow player;
     player.StartById(table, "title");
