@@ -47,6 +47,7 @@ void WriteViewer(JsonWriter& json, const CModelViewer& viewer) {
     json.String("name", SjisToUtf8(b.name));
     json.String("parent", SjisToUtf8(b.parent));
     json.Int("keys", static_cast<long long>(b.keys));
+    WriteVector(json, "head", b.head);
     json.EndObject();
   }
   json.EndArray();

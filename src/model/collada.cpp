@@ -407,6 +407,9 @@ bool Collada::LoadIndexBlock(CModelScanner& scanner, CMaterial& material, std::s
 
 bool Collada::BuildArrays(std::string& reason) {
   const bool haveUVs = !uvs_.empty();
+  std::vector<Vector3> cornerNormals;
+  cornerNormals.reserve(normals_.size());
+  for (const CNormal& n : normals_) cornerNormals.push_back(Vec3Normalize(n.GetNormal()));
   for (auto& material : materials_) {
     const auto& indices = material->Indices();
     for (const CIndex& c : indices) {
@@ -424,12 +427,17 @@ bool Collada::BuildArrays(std::string& reason) {
         return false;
       }
     }
-    material->BuildVertexArray(indices.size());
-    for (std::size_t k = 0; k < indices.size(); ++k) {
-      const CIndex& c = indices[k];
-      material->SetVertexPosition(k, vertices_[static_cast<std::size_t>(c.position)].GetPosition());
-      material->SetVertexNormal(k, normals_[static_cast<std::size_t>(c.normal)].GetNormal());
-      if (haveUVs) material->SetVertexUV(k, uvs_[static_cast<std::size_t>(c.uv)].GetUV());
+    // Each corner written once; its normal is normalised again as SetVertexNormal does, from
+    // a table made once per normal instead of once per corner (the same function of the same
+    // value, so the same bits).
+    auto& out = material->Vertices();
+    out.clear();
+    out.reserve(indices.size());
+    for (const CIndex& c : indices) {
+      const Vector3& p = vertices_[static_cast<std::size_t>(c.position)].GetPosition();
+      const Vector3& n = cornerNormals[static_cast<std::size_t>(c.normal)];
+      const Vector2 uv = haveUVs ? uvs_[static_cast<std::size_t>(c.uv)].GetUV() : Vector2{0, 0};
+      out.push_back(VertexPNT{p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
     }
   }
   return true;

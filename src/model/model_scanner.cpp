@@ -1,7 +1,10 @@
 #include "model/model_scanner.h"
 
 #include <locale.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -117,6 +120,7 @@ namespace {
 
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::uint64_t kIntPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
 // A plain decimal ([sign] digits [. digits] [e [sign] digits]) at p whose digits fit in 2^53 and
 // whose power of ten is at most 22 either way: the double is then one correctly rounded
@@ -158,10 +162,110 @@ inline bool FastDecimal(const char* p, const char* end, float& out, const char*&
   return true;
 }
 
-// The split at spaces of a line's content (no NUL; a '\n' only as its last byte), each token
-// parsed in the same pass when it is a plain number, else converted by general(begin, end).
-template <class Fast, class General>
-void SplitContent(std::string_view text, Fast&& fast, General&& general) {
+// Eight bytes at p as a little-endian word (the first byte lowest). Checked: zeros for bytes at
+// or past end, so nothing past the text is read. Unchecked: the caller knows that 16 bytes past
+// end can be read and that the byte at end is no digit, so the bytes past it change no result.
+template <bool kChecked>
+inline std::uint64_t Load8(const char* p, const char* end) {
+  std::uint64_t w = 0;
+  if (!kChecked || end - p >= 8) {
+    std::memcpy(&w, p, 8);
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  } else {
+    // Assembled by shifts: byte stores read back as one word would stall the store buffer.
+    for (int i = 0; p + i < end; ++i) w |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+  }
+  return w;
+}
+
+// The number of ASCII digits w begins with (8 when all its bytes are digits), without a branch
+// per byte: digit lengths vary from number to number, and a loop mispredicts at every end.
+inline int LeadingDigits(std::uint64_t w) {
+  constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0u, kThrees = 0x3030303030303030u;
+  // A byte is zero up to the first non-digit exactly when it is a digit: its high nibble is 3
+  // and adding 6 keeps it 3 (a carry out of a non-digit only reaches the bytes after it).
+  const std::uint64_t nonDigit = ((w & kHigh) ^ kThrees) | (((w + 0x0606060606060606u) & kHigh) ^ kThrees);
+  const std::uint64_t nonZero =
+      (((nonDigit & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu) | nonDigit) & 0x8080808080808080u;
+  return nonZero == 0 ? 8 : __builtin_ctzll(nonZero) >> 3;
+}
+
+// The value of the first n (0..8) digit bytes of w.
+inline std::uint64_t DigitsValue(std::uint64_t w, int n) {
+  // Shifted so that the digits are the last of eight (zeros before them read as leading zeros);
+  // two shifts because one by 64 bits is undefined.
+  const int shift = 4 * (8 - n);
+  w = (w << shift) << shift;
+  w = ((w & 0x0F0F0F0F0F0F0F0Fu) * 2561) >> 8;
+  w = ((w & 0x00FF00FF00FF00FFu) * 6553601) >> 16;
+  return ((w & 0x0000FFFF0000FFFFu) * 42949672960001u) >> 32;
+}
+
+// The common exporter form [-]digits[.digits] with at most 15 digits in all, ending at end or
+// at a space: the mantissa and the power of ten are then exact doubles and their quotient is
+// the correctly rounded double strtod gives. False for anything else (the caller goes on with
+// FastDecimal, then the general path).
+template <bool kChecked>
+inline bool SwarDecimal(const char* p, const char* end, float& out, const char*& next) {
+  const bool negative = p < end && *p == '-';
+  p += negative ? 1 : 0;
+  std::uint64_t w = Load8<kChecked>(p, end);
+  const int intDigits = LeadingDigits(w);
+  if (intDigits == 8) return false;
+  std::uint64_t mantissa = DigitsValue(w, intDigits);
+  p += intDigits;
+  int fracDigits = 0;
+  if (p < end && *p == '.') {
+    ++p;
+    w = Load8<kChecked>(p, end);
+    fracDigits = LeadingDigits(w);
+    mantissa = mantissa * kIntPowersOfTen[fracDigits] + DigitsValue(w, fracDigits);
+    p += fracDigits;
+    if (fracDigits == 8) {
+      w = Load8<kChecked>(p, end);
+      const int more = LeadingDigits(w);
+      if (intDigits + fracDigits + more > 15) return false;
+      mantissa = mantissa * kIntPowersOfTen[more] + DigitsValue(w, more);
+      fracDigits += more;
+      p += more;
+    }
+  }
+  if (intDigits + fracDigits == 0 || (p < end && *p != ' ')) return false;
+  const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[fracDigits];
+  // The sign joins as a bit (the quotient is never negative, so this is its exact negation):
+  // signs vary from number to number and a branch on them mispredicts.
+  const double value =
+      std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) | (std::uint64_t{negative} << 63));
+  out = static_cast<float>(value);
+  next = p;
+  return true;
+}
+
+// A plain number at p, the fast forms first.
+template <bool kChecked>
+inline bool AnyFastDecimal(const char* p, const char* end, float& out, const char*& next) {
+  if (SwarDecimal<kChecked>(p, end, out, next)) return true;
+  return FastDecimal(p, end, out, next) && (next == end || *next == ' ');
+}
+
+// Unsigned decimals of up to seven digits (no saturation possible) ending at end or a space.
+template <bool kChecked>
+inline bool SwarInt(const char* p, const char* end, std::int32_t& out, const char*& next) {
+  const std::uint64_t w = Load8<kChecked>(p, end);
+  const int n = LeadingDigits(w);
+  if (n == 0 || n == 8) return false;
+  p += n;
+  if (p < end && *p != ' ') return false;
+  out = static_cast<std::int32_t>(DigitsValue(w, n));
+  next = p;
+  return true;
+}
+
+// The split at spaces of a line's content (no NUL; a '\n' only as its last byte), appended to
+// out: each token parsed by fast(begin, end, value, next) when it can (next is then end or a
+// space), else converted by general(begin, end).
+template <class T, class Fast, class General>
+void SplitContent(std::string_view text, std::vector<T>& out, Fast&& fast, General&& general) {
   const char* p = text.data();
   const char* end = p + text.size();
   if (p == end || *p == '\n') return;
@@ -171,70 +275,131 @@ void SplitContent(std::string_view text, Fast&& fast, General&& general) {
     if (p == end) break;
     const char* start = p;
     const char* next = nullptr;
-    if (fast(p, end, next) && (next == end || *next == ' ')) {
+    T value;
+    if (fast(p, end, value, next)) {
+      out.push_back(value);
       p = next;
       continue;
     }
     while (p < end && *p != ' ') ++p;
     if (static_cast<std::size_t>(p - start) <= kMaxTokenBytes) {
-      general(start, p);
+      out.push_back(general(start, p));
     } else {
       const std::string token = LimitedToken(start, p);
-      general(token.data(), token.data() + token.size());
+      out.push_back(general(token.data(), token.data() + token.size()));
     }
   }
 }
 
 }  // namespace
 
-static void SplitFloatsInto(std::string_view text, std::vector<float>& out, bool clean) {
-  if (!clean) {
-    ForEachWord(text, [&](const char* b, const char* e) {
-      float f;
-      const char* next = nullptr;
-      out.push_back(FastDecimal(b, e, f, next) && next == e ? f : ScanFloat(b, e));
-    });
-    return;
-  }
-  SplitContent(
-      text,
-      [&](const char* b, const char* e, const char*& next) {
-        float f;
-        if (!FastDecimal(b, e, f, next)) return false;
-        if (next != e && *next != ' ') return false;
-        out.push_back(f);
-        return true;
-      },
-      [&](const char* b, const char* e) { out.push_back(ScanFloat(b, e)); });
+// The text up to its first NUL or '\n' (the end of the text for the C string functions the
+// split rule is defined with) and that '\n', so that SplitContent applies.
+static std::string_view UpToLineEnd(std::string_view text) {
+  if (text.empty()) return text;
+  if (const void* nul = std::memchr(text.data(), '\0', text.size())) text = text.substr(0, static_cast<const char*>(nul) - text.data());
+  if (const void* nl = std::memchr(text.data(), '\n', text.size())) text = text.substr(0, static_cast<const char*>(nl) - text.data() + 1);
+  return text;
 }
 
-static void SplitIntsInto(std::string_view text, std::vector<std::int32_t>& out, bool clean) {
-  auto fast = [&](const char* b, const char* e, const char*& next) {
-    // Up to nine digits need no saturation.
-    const char* p = b;
-    std::int32_t v = 0;
-    while (p < e && p - b < 9 && static_cast<unsigned char>(*p - '0') <= 9) v = v * 10 + (*p++ - '0');
-    if (p == b || (p < e && *p != ' ')) return false;
-    out.push_back(v);
-    next = p;
-    return true;
-  };
-  if (!clean) {
-    ForEachWord(text, [&](const char* b, const char* e) {
-      const char* next = nullptr;
-      if (!fast(b, e, next) || next != e) {
-        if (next != nullptr) out.pop_back();
-        out.push_back(ScanInt(b, e));
-      }
-    });
-    return;
-  }
-  SplitContent(text, fast, [&](const char* b, const char* e) { out.push_back(ScanInt(b, e)); });
+// Whether the numbers of content may be read with unchecked loads: 16 bytes past its end are
+// readable (readable is the end of the buffer it lies in) and the byte at its end is no digit.
+static bool Padded(std::string_view content, const char* readable) {
+  if (content.empty()) return false;
+  const char* end = content.data() + content.size();
+  return readable - end >= 16 && static_cast<unsigned char>(*end - '0') > 9;
 }
 
-void SplitFloatsInto(std::string_view text, std::vector<float>& out) { SplitFloatsInto(text, out, false); }
+static void SplitFloatsInto(std::string_view text, std::vector<float>& out, const char* readable) {
+  if (Padded(text, readable)) {
+    SplitContent(
+        text, out,
+        [](const char* b, const char* e, float& v, const char*& next) { return AnyFastDecimal<false>(b, e, v, next); },
+        [](const char* b, const char* e) { return ScanFloat(b, e); });
+  } else {
+    SplitContent(
+        text, out,
+        [](const char* b, const char* e, float& v, const char*& next) { return AnyFastDecimal<true>(b, e, v, next); },
+        [](const char* b, const char* e) { return ScanFloat(b, e); });
+  }
+}
 
-void SplitIntsInto(std::string_view text, std::vector<std::int32_t>& out) { SplitIntsInto(text, out, false); }
+static void SplitIntsInto(std::string_view text, std::vector<std::int32_t>& out, const char* readable) {
+  if (Padded(text, readable)) {
+    SplitContent(
+        text, out,
+        [](const char* b, const char* e, std::int32_t& v, const char*& next) { return SwarInt<false>(b, e, v, next); },
+        [](const char* b, const char* e) { return ScanInt(b, e); });
+  } else {
+    SplitContent(
+        text, out,
+        [](const char* b, const char* e, std::int32_t& v, const char*& next) { return SwarInt<true>(b, e, v, next); },
+        [](const char* b, const char* e) { return ScanInt(b, e); });
+  }
+}
+
+void SplitFloatsInto(std::string_view text, std::vector<float>& out) {
+  text = UpToLineEnd(text);
+  SplitFloatsInto(text, out, text.data() + text.size());
+}
+
+void SplitIntsInto(std::string_view text, std::vector<std::int32_t>& out) {
+  text = UpToLineEnd(text);
+  SplitIntsInto(text, out, text.data() + text.size());
+}
+
+namespace {
+
+// True when the text holds a NUL, a CR or a Ctrl-Z: one pass instead of a search per byte
+// value, since model files seldom hold any of them.
+bool HasTextModeBytes(const char* p, std::size_t n) {
+  typedef unsigned char Bytes16 __attribute__((vector_size(16)));
+  std::size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    Bytes16 any = {};
+    for (int k = 0; k < 4; ++k) {
+      Bytes16 v;
+      std::memcpy(&v, p + i + 16 * k, sizeof v);
+      any |= reinterpret_cast<Bytes16>((v == 0) | (v == '\r') | (v == 0x1A));
+    }
+    std::uint64_t lanes[2];
+    std::memcpy(lanes, &any, sizeof lanes);
+    if ((lanes[0] | lanes[1]) != 0) return true;
+  }
+  for (; i < n; ++i) {
+    if (p[i] == '\0' || p[i] == '\r' || p[i] == 0x1A) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// Text mode: a Ctrl-Z is the end of the file, and CR LF is read as LF.
+void CModelScanner::TakeText(const char* data, std::size_t size) {
+  if (const void* z = std::memchr(data, 0x1A, size)) size = static_cast<std::size_t>(static_cast<const char*>(z) - data);
+  if (std::memchr(data, '\r', size) != nullptr) {
+    std::string text(size, '\0');
+    std::size_t out = 0;
+    for (std::size_t in = 0; in < size; ++in) {
+      if (data[in] == '\r' && in + 1 < size && data[in + 1] == '\n') continue;
+      text[out++] = data[in];
+    }
+    text.resize(out);
+    if (data != owned_.data()) Unmap();
+    owned_ = std::move(text);
+    data = owned_.data();
+    size = owned_.size();
+  }
+  text_ = data;
+  size_ = size;
+  hasNul_ = std::memchr(text_, '\0', size_) != nullptr;
+}
+
+void CModelScanner::Unmap() {
+  if (map_ != nullptr) munmap(map_, mapSize_);
+  map_ = nullptr;
+  mapSize_ = 0;
+}
 
 bool CModelScanner::Open(const std::string& path) {
   Close();
@@ -243,17 +408,33 @@ bool CModelScanner::Open(const std::string& path) {
     std::printf("not open file\n");
     return false;
   }
+  // A regular file is mapped rather than read: its pages come straight from the page cache,
+  // with neither a copy nor fresh pages to clear (a large part of a load's time otherwise).
+  struct stat info;
+  if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    const std::size_t size = static_cast<std::size_t>(info.st_size);
+    void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fileno(file), 0);
+    if (map != MAP_FAILED) {
+      std::fclose(file);
+      map_ = map;
+      mapSize_ = size;
+      const char* data = static_cast<const char*>(map);
+      if (HasTextModeBytes(data, size)) {
+        TakeText(data, size);
+      } else {
+        text_ = data;
+        size_ = size;
+        hasNul_ = false;
+      }
+      open_ = true;
+      Seek(0);
+      return true;
+    }
+  }
   std::string raw;
   bool failed = false;
-  // One read of the whole file; the size only sizes the buffer, what is read is what counts.
-  if (std::fseek(file, 0, SEEK_END) == 0) {
-    const long size = std::ftell(file);
-    std::rewind(file);
-    if (size > 0) raw.resize(static_cast<std::size_t>(size));
-    raw.resize(std::fread(raw.data(), 1, raw.size(), file));
-  }
   char chunk[1 << 16];
-  for (;;) {  // anything past the size measured (a file still growing, a pipe)
+  for (;;) {  // a pipe, an empty file, or one that cannot be mapped
     const std::size_t n = std::fread(chunk, 1, sizeof chunk, file);
     raw.append(chunk, n);
     if (n < sizeof chunk) {
@@ -266,26 +447,19 @@ bool CModelScanner::Open(const std::string& path) {
     std::printf("not open file\n");
     return false;
   }
-  // Text mode: a Ctrl-Z is the end of the file, and CR LF is read as LF.
-  if (const void* z = std::memchr(raw.data(), 0x1A, raw.size())) raw.resize(static_cast<std::size_t>(static_cast<const char*>(z) - raw.data()));
-  if (std::memchr(raw.data(), '\r', raw.size()) != nullptr) {
-    std::size_t out = 0;
-    for (std::size_t in = 0; in < raw.size(); ++in) {
-      if (raw[in] == '\r' && in + 1 < raw.size() && raw[in + 1] == '\n') continue;
-      raw[out++] = raw[in];
-    }
-    raw.resize(out);
-  }
-  text_ = std::move(raw);
-  hasNul_ = std::memchr(text_.data(), '\0', text_.size()) != nullptr;
+  owned_ = std::move(raw);
+  TakeText(owned_.data(), owned_.size());
   open_ = true;
   Seek(0);
   return true;
 }
 
 void CModelScanner::Close() {
-  text_.clear();
-  text_.shrink_to_fit();
+  Unmap();
+  owned_.clear();
+  owned_.shrink_to_fit();
+  text_ = owned_.data();
+  size_ = 0;
   open_ = false;
   eof_ = false;
   pos_ = 0;
@@ -293,13 +467,13 @@ void CModelScanner::Close() {
 }
 
 void CModelScanner::Seek(std::size_t position) {
-  pos_ = position > text_.size() ? text_.size() : position;
+  pos_ = position > size_ ? size_ : position;
   eof_ = false;
 }
 
 void CModelScanner::ReadLine() {
-  const char* data = text_.data();
-  const std::size_t size = text_.size();
+  const char* data = text_;
+  const std::size_t size = size_;
   const char* begin = data + pos_;
   const void* nl = pos_ < size ? std::memchr(begin, '\n', size - pos_) : nullptr;
   const char* end = nl != nullptr ? static_cast<const char*>(nl) + 1 : data + size;
@@ -355,15 +529,15 @@ std::string_view CModelScanner::Content() const {
 void CModelScanner::ContentFloats(std::vector<float>& out) const {
   out.clear();
   const std::string_view text = Content();
-  out.reserve(text.size() / 4 + 1);
-  SplitFloatsInto(text, out, true);
+  out.reserve(text.size() / 2 + 1);  // the most tokens the text can hold
+  SplitFloatsInto(text, out, text_ + size_);
 }
 
 void CModelScanner::ContentInts(std::vector<std::int32_t>& out) const {
   out.clear();
   const std::string_view text = Content();
-  out.reserve(text.size() / 4 + 1);
-  SplitIntsInto(text, out, true);
+  out.reserve(text.size() / 2 + 1);  // the most tokens the text can hold
+  SplitIntsInto(text, out, text_ + size_);
 }
 
 std::vector<std::string> CModelScanner::ContentWords() const {

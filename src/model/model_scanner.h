@@ -3,8 +3,8 @@
 //
 // It behaves as CLoader does on the same file (the C runtime's text mode: CR LF read as LF, a
 // Ctrl-Z ending the file; a NUL byte ending the line for every search) but holds the whole file
-// in memory and hands out the current line as a view, so that a 50 MB document is scanned at
-// memory speed. Positions are offsets into the text as read; only the scanner itself uses them.
+// in memory (mapped when it is a regular file without CR LF) and hands out the current line as
+// a view, so that a 50 MB document is scanned at memory speed. Positions are offsets into the text as read; only the scanner itself uses them.
 //
 // Numbers convert exactly as the table parsers' ToFloat and ToInt do (atof to a 32-bit float,
 // atoi with saturation), split at spaces by the shared split rule, tokens cut to kMaxTokenBytes.
@@ -17,6 +17,11 @@
 
 class CModelScanner {
  public:
+  CModelScanner() = default;
+  CModelScanner(const CModelScanner&) = delete;
+  CModelScanner& operator=(const CModelScanner&) = delete;
+  ~CModelScanner() { Close(); }
+
   // Opens a game path and reads it whole; prints "not open file\n" and returns false when it
   // cannot be opened or read.
   bool Open(const std::string& path);
@@ -48,7 +53,14 @@ class CModelScanner {
   void Seek(std::size_t position);
 
  private:
-  std::string text_;
+  void TakeText(const char* data, std::size_t size);
+  void Unmap();
+
+  const char* text_ = "";
+  std::size_t size_ = 0;
+  std::string owned_;  // the text when it is not the mapping itself
+  void* map_ = nullptr;
+  std::size_t mapSize_ = 0;
   std::size_t pos_ = 0;
   const char* lineBegin_ = nullptr;
   const char* lineEnd_ = nullptr;  // the line's '\n' included

@@ -84,8 +84,9 @@ ModelViewReport CModelViewer::Report() const {
   if (const CBoneMgr* s = model_->GetBoneMgr()) {
     for (std::size_t i = 0; i < s->GetBoneCount(); ++i) {
       const CBone* b = s->GetBone(i);
+      const Matrix& world = b->GetWorldMatrix();
       r.bones.push_back({b->GetName(), b->GetParent() != nullptr ? b->GetParent()->GetName() : std::string(),
-                         b->GetPoseMgr().KeyCount()});
+                         b->GetPoseMgr().KeyCount(), Vector3{world.m[3][0], world.m[3][1], world.m[3][2]}});
     }
   }
   if (controller_ != nullptr && controller_->GetCurrentMotion() != nullptr) r.motion = controller_->GetCurrentMotion()->motionId;

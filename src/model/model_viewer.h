@@ -25,6 +25,7 @@ struct ModelViewReport {
   struct Bone {
     std::string name, parent;  // Shift-JIS; the parent of a top-level bone is "RootBone"
     std::size_t keys = 0;
+    Vector3 head;  // the posed bone's origin (its world matrix's translation), loader axes
   };
   std::string modelId;
   std::vector<Material> materials;

@@ -151,3 +151,58 @@ TEST(ModelScannerLines, AgreesWithTheSharedLoader) {
     EXPECT_EQ(loader.SplitWords(), words) << line;
   }
 }
+
+// A line's content is parsed in place (reading up to 16 bytes past a number where the text goes
+// on): every number form must still give ToFloat's bits, whether the line ends inside the file
+// or at its very end, and the bytes after the content must change nothing.
+TEST(ModelScannerNumbers, ContentMatchesTheTokenRuleInPlace) {
+  std::mt19937 rng(777);
+  const char* fixed[] = {"0", "-0", "5.", ".5", "-.5", "+1.5", "1e3", "-2.5E-3", "0.00574713", "-0.0000000123",
+                         "12345678", "123456789.123456789", "0.123456789012345678", "1.5x", "7/8", "nan", "-inf",
+                         "99999999999"};
+  std::vector<std::string> tokens(std::begin(fixed), std::end(fixed));
+  tokens.push_back("1" + std::string(300, '0'));  // past the token limit: cut as the split rule cuts it
+  char buffer[64];
+  for (int i = 0; i < 3000; ++i) {
+    std::uint32_t u = rng();
+    float f;
+    std::memcpy(&f, &u, sizeof f);
+    if (!std::isfinite(f)) continue;
+    std::snprintf(buffer, sizeof buffer, i % 2 ? "%.6g" : "%.9g", static_cast<double>(f));
+    tokens.push_back(buffer);
+    std::snprintf(buffer, sizeof buffer, "%.*f", static_cast<int>(rng() % 10), static_cast<double>(rng() % 100000) / 997.0);
+    tokens.push_back(buffer);
+  }
+  std::string joined;
+  for (const std::string& t : tokens) joined += (joined.empty() ? "" : (rng() % 5 == 0 ? "  " : " ")) + t;
+
+  testing_support::TempDir dir;
+  // Inside the file (followed by the closing tag and more lines), and as the file's last bytes.
+  dir.Write("inside.dae", "<float_array count=\"1\">" + joined + "</float_array>\n<p>12 7 0 3</p>\n");
+  dir.Write("end.dae", "<float_array count=\"1\">" + joined);
+  SetDataRoot(dir.root());
+  for (const char* file : {"inside.dae", "end.dae"}) {
+    CModelScanner scanner;
+    ASSERT_TRUE(scanner.Open(GetDataRoot() + file));
+    scanner.ReadLine();
+    std::vector<float> got;
+    scanner.ContentFloats(got);
+    const std::vector<std::string> words = SplitText(joined, ' ');
+    ASSERT_EQ(got.size(), words.size()) << file;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+      const float want = ToFloat(words[k]);
+      if (std::isnan(want)) {
+        EXPECT_TRUE(std::isnan(got[k])) << words[k];
+      } else {
+        EXPECT_EQ(Bits(want), Bits(got[k])) << file << " token '" << words[k] << "'";
+      }
+    }
+  }
+  CModelScanner scanner;
+  ASSERT_TRUE(scanner.Open(GetDataRoot() + "inside.dae"));
+  scanner.ReadLine();
+  scanner.ReadLine();
+  std::vector<std::int32_t> ints;
+  scanner.ContentInts(ints);
+  EXPECT_EQ(ints, (std::vector<std::int32_t>{12, 7, 0, 3}));
+}
