@@ -118,7 +118,7 @@ void main() {
   fragColor = c;
 }
 
-#pass 2
+#pass 2 blend=alpha
 #vertex
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec4 aColor;

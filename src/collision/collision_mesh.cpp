@@ -11,28 +11,13 @@ using collision_detail::SpatialGrid;
 
 namespace {
 
-constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+// How far one cut of a segment query can move the segment's end off the original line, relative
+// to the sum of the largest start and vector coordinates: the rounding of p = s + t d and of
+// p - s, three half units in the last place of a float, with room to spare.
+constexpr double kRayRoundingPerCut = 2.5e-7;
 
-bool IsNaN(const Vector3& v) { return v.x != v.x || v.y != v.y || v.z != v.z; }
 bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Equal(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-
-// Bits that agree whenever the floats compare equal: -0 and +0 hash alike.
-std::uint32_t KeyBits(float f) {
-  if (f == 0.0f) return 0;
-  std::uint32_t u;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
-
-std::uint64_t Mix(std::uint64_t h, const Vector3& v) {
-  for (float f : {v.x, v.y, v.z}) {
-    h ^= KeyBits(f);
-    h *= 0x9E3779B97F4A7C15ull;
-    h ^= h >> 29;
-  }
-  return h;
-}
 
 double MaxAbs(const Vector3& v) {
   return std::max({std::fabs(static_cast<double>(v.x)), std::fabs(static_cast<double>(v.y)),
@@ -43,44 +28,6 @@ void ToDouble(const Vector3& v, double out[3]) {
   out[0] = v.x;
   out[1] = v.y;
   out[2] = v.z;
-}
-
-// Open addressing over indices into a vector the caller owns. Each slot holds the item's index
-// and 32 bits of its hash, so most mismatches are told apart without reading the item.
-using Slot = collision_detail::HashSlot;
-
-std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32) ^ static_cast<std::uint32_t>(hash); }
-
-template <class Matches>
-bool Contains(const std::vector<Slot>& table, std::uint32_t tag, Matches matches) {
-  if (table.empty()) return false;
-  const std::size_t mask = table.size() - 1;
-  for (std::size_t slot = tag & mask;; slot = (slot + 1) & mask) {
-    const Slot& entry = table[slot];
-    if (entry.index == kEmpty) return false;
-    if (entry.tag == tag && matches(entry.index)) return true;
-  }
-}
-
-void Place(std::vector<Slot>& table, Slot entry) {
-  const std::size_t mask = table.size() - 1;
-  std::size_t slot = entry.tag & mask;
-  while (table[slot].index != kEmpty) slot = (slot + 1) & mask;
-  table[slot] = entry;
-}
-
-// Keeps the table at most half full.
-void InsertIndex(std::vector<Slot>& table, std::size_t& count, std::uint32_t index, std::uint32_t tag) {
-  if ((count + 1) * 2 > table.size()) {
-    std::vector<Slot> old;
-    old.swap(table);
-    table.assign(old.empty() ? 64 : old.size() * 2, Slot{kEmpty, 0});
-    for (const Slot& entry : old) {
-      if (entry.index != kEmpty) Place(table, entry);
-    }
-  }
-  Place(table, {index, tag});
-  ++count;
 }
 
 // The vector arithmetic of render/math, inline for the inner loops: the same formulas in the
@@ -210,13 +157,30 @@ ItemBox SegmentBox(const CSegment& segment) {
   return box;
 }
 
-// Runs test(i) over items 0..count-1 in order, as a full scan would, but only over those the
-// grid cannot rule out for a sphere of the given radius around the moving centre. test returns
+ItemBox Union(const ItemBox& a, const ItemBox& b) {
+  if (a.kind == ItemBox::Always || b.kind == ItemBox::Always) {
+    ItemBox always;
+    always.kind = ItemBox::Always;
+    return always;
+  }
+  if (a.kind == ItemBox::Never) return b;
+  if (b.kind == ItemBox::Never) return a;
+  ItemBox both;
+  for (int i = 0; i < 3; ++i) {
+    both.lo[i] = std::min(a.lo[i], b.lo[i]);
+    both.hi[i] = std::max(a.hi[i], b.hi[i]);
+  }
+  return both;
+}
+
+// Runs test(i) over items 0..count-1 in order, as a full scan would, but only over those
+// gatherBox (ascending, a superset of the items whose boxes meet the box) and mayMeet cannot rule
+// out for a sphere of the given radius around the moving centre. test returns
 // whether it moved the centre; once the centre has left the margin its candidates were
 // gathered with, they are gathered again and the walk goes on after the current item.
-template <class Test>
-void VisitAroundCentre(bool indexed, const SpatialGrid& grid, std::size_t count, std::vector<std::uint32_t>& candidates,
-                       const Vector3& centre, float radius, Test test) {
+template <class Gather, class MayMeet, class Test>
+void VisitAroundCentre(bool indexed, Gather gatherBox, MayMeet mayMeet, std::size_t count,
+                       std::vector<std::uint32_t>& candidates, const Vector3& centre, float radius, Test test) {
   const double margin = 0.5 * radius;
   auto gather = [&](const Vector3& at) {
     const double half = margin + radius;
@@ -227,7 +191,7 @@ void VisitAroundCentre(bool indexed, const SpatialGrid& grid, std::size_t count,
       lo[a] = c[a] - half - slack;
       hi[a] = c[a] + half + slack;
     }
-    return grid.GatherBox(lo, hi, candidates);
+    return gatherBox(lo, hi, candidates);
   };
   std::size_t next = 0;
   if (indexed && radius > 0.0f && std::isfinite(radius)) {
@@ -239,7 +203,7 @@ void VisitAroundCentre(bool indexed, const SpatialGrid& grid, std::size_t count,
       const float reach = radius + static_cast<float>(kRelativeMargin * (MaxAbs(centre) + radius)) + 1e-30f;
       lo[0] = centre.x - reach, lo[1] = centre.y - reach, lo[2] = centre.z - reach;
       hi[0] = centre.x + reach, hi[1] = centre.y + reach, hi[2] = centre.z + reach;
-      return grid.MayMeet(i, lo, hi);
+      return mayMeet(i, lo, hi);
     };
     while (gathered && k < candidates.size()) {
       const std::uint32_t i = candidates[k++];
@@ -268,46 +232,51 @@ Vector3 WorldNormal(const Vector3& n, const Matrix& normalMatrix) {
 
 // ---- CollisionLine ----
 
-bool CollisionLine::Find(const Vector3& start, const Vector3& vector) const {
-  if (IsNaN(start) || IsNaN(vector)) return false;
-  if (search_ == CollisionSearch::Linear) {
-    for (const CSegment& s : segments_) {
-      if (Equal(s.start, start) && Equal(s.vector, vector)) return true;
-    }
-    return false;
-  }
-  return Contains(table_, Tag(Mix(Mix(0, start), vector)), [&](std::uint32_t i) {
+void CollisionLine::Prepare(const Vector3& start, const Vector3& vector, Pending& pending) const {
+  pending.end = start + vector;
+  pending.back = -vector;
+  const Vector3& e = pending.end;
+  const Vector3& b = pending.back;
+  pending.hasSame = collision_detail::ExactKeyIndex::Hash({start.x, start.y, start.z, vector.x, vector.y, vector.z},
+                                                          pending.same);
+  pending.hasReverse = collision_detail::ExactKeyIndex::Hash({e.x, e.y, e.z, b.x, b.y, b.z}, pending.reverse);
+  if (pending.hasSame) keys_.Prefetch(pending.same);
+  if (pending.hasReverse) keys_.Prefetch(pending.reverse);
+}
+
+bool CollisionLine::Stored(std::uint32_t hash, const Vector3& start, const Vector3& vector) const {
+  return keys_.Contains(hash, [&](std::uint32_t i) {
     return Equal(segments_[i].start, start) && Equal(segments_[i].vector, vector);
   });
 }
 
+void CollisionLine::AddPending(const Vector3& start, const Vector3& vector, const Pending& pending) {
+  if (pending.hasSame && Stored(pending.same, start, vector)) return;
+  if (pending.hasReverse && Stored(pending.reverse, pending.end, pending.back)) return;
+  segments_.push_back({start, vector});
+  grid_.Clear();
+  if (pending.hasSame) keys_.Insert(pending.same, static_cast<std::uint32_t>(segments_.size() - 1));
+}
+
 void CollisionLine::AddSegment(const Vector3& start, const Vector3& vector) {
-  const Vector3 end = start + vector;
-  const Vector3 back = -vector;
   if (search_ == CollisionSearch::Linear) {
+    const Vector3 end = start + vector;
+    const Vector3 back = -vector;
     for (const CSegment& s : segments_) {
       if (Equal(s.start, start) && Equal(s.vector, vector)) return;
       if (Equal(s.start, end) && Equal(s.vector, back)) return;
     }
     segments_.push_back({start, vector});
-    grid_.Clear();
     return;
   }
-  if (Find(start, vector) || Find(end, back)) return;
-  segments_.push_back({start, vector});
-  grid_.Clear();
-  if (!IsNaN(start) && !IsNaN(vector)) {
-    InsertIndex(table_, tableCount_, static_cast<std::uint32_t>(segments_.size() - 1),
-                Tag(Mix(Mix(0, start), vector)));
-  }
+  Pending pending;
+  Prepare(start, vector, pending);
+  AddPending(start, vector, pending);
 }
 
 void CollisionLine::BuildIndex() const {
   if (search_ != CollisionSearch::Indexed || grid_.Built()) return;
-  std::vector<ItemBox> boxes;
-  boxes.reserve(segments_.size());
-  for (const CSegment& s : segments_) boxes.push_back(SegmentBox(s));
-  grid_.Build(boxes);
+  grid_.Build(segments_.size(), [this](std::uint32_t i) { return SegmentBox(segments_[i]); });
 }
 
 bool CollisionLine::EdgeQuery(CShapeInfo& probe, Vector3& centre) const {
@@ -315,7 +284,11 @@ bool CollisionLine::EdgeQuery(CShapeInfo& probe, Vector3& centre) const {
   if (indexed) BuildIndex();
   bool pushed = false;
   const float radius = probe.radius;
-  VisitAroundCentre(indexed, grid_, segments_.size(), candidates_, centre, radius, [&](std::uint32_t i) {
+  auto gather = [this](const double lo[3], const double hi[3], std::vector<std::uint32_t>& out) {
+    return grid_.GatherBox(lo, hi, out);
+  };
+  auto mayMeet = [this](std::uint32_t i, const float lo[3], const float hi[3]) { return grid_.MayMeet(i, lo, hi); };
+  VisitAroundCentre(indexed, gather, mayMeet, segments_.size(), candidates_, centre, radius, [&](std::uint32_t i) {
     if (!PushFromEdge(segments_[i], centre, radius)) return false;
     probe.hit = true;
     pushed = true;
@@ -327,37 +300,55 @@ bool CollisionLine::EdgeQuery(CShapeInfo& probe, Vector3& centre) const {
 // ---- CollisionMesh ----
 
 bool CollisionMesh::Find(const Vector3& a, const Vector3& b, const Vector3& c) const {
-  if (search_ == CollisionSearch::Linear) {
-    for (const CFace& f : faces_) {
-      if (Equal(f.a, a) && Equal(f.b, b) && Equal(f.c, c)) return true;
-    }
-    return false;
+  for (const CFace& f : faces_) {
+    if (Equal(f.a, a) && Equal(f.b, b) && Equal(f.c, c)) return true;
   }
-  if (IsNaN(a) || IsNaN(b) || IsNaN(c)) return false;
-  return Contains(table_, Tag(Mix(Mix(Mix(0, a), b), c)), [&](std::uint32_t i) {
-    return Equal(faces_[i].a, a) && Equal(faces_[i].b, b) && Equal(faces_[i].c, c);
-  });
+  return false;
 }
 
 void CollisionMesh::AddFace(const Vector3& a, const Vector3& b, const Vector3& c) {
-  if (Find(a, b, c)) return;
-  faces_.push_back({a, b, c, Vec3Normalize(Vec3Cross(b - a, c - b))});
-  grid_.Clear();
-  if (search_ == CollisionSearch::Indexed && !IsNaN(a) && !IsNaN(b) && !IsNaN(c)) {
-    InsertIndex(table_, tableCount_, static_cast<std::uint32_t>(faces_.size() - 1), Tag(Mix(Mix(Mix(0, a), b), c)));
+  const Vector3 ab = b - a, bc = c - b, ca = a - c;
+  if (search_ == CollisionSearch::Linear) {
+    if (Find(a, b, c)) return;
+    faces_.push_back({a, b, c, Vec3Normalize(Vec3Cross(ab, bc))});
+    line_.AddSegment(a, ab);
+    line_.AddSegment(b, bc);
+    line_.AddSegment(c, ca);
+    return;
   }
-  line_.AddSegment(a, b - a);
-  line_.AddSegment(b, c - b);
-  line_.AddSegment(c, a - c);
+  // All seven searches start loading their slots before the first one waits for memory.
+  std::uint32_t hash = 0;
+  const bool keyed = collision_detail::ExactKeyIndex::Hash({a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z}, hash);
+  if (keyed) keys_.Prefetch(hash);
+  CollisionLine::Pending edges[3];
+  line_.Prepare(a, ab, edges[0]);
+  line_.Prepare(b, bc, edges[1]);
+  line_.Prepare(c, ca, edges[2]);
+  if (keyed && keys_.Contains(hash, [&](std::uint32_t i) {
+        const CFace& f = faces_[i];
+        return Equal(f.a, a) && Equal(f.b, b) && Equal(f.c, c);
+      })) {
+    return;
+  }
+  faces_.push_back({a, b, c, Vec3Normalize(Vec3Cross(ab, bc))});
+  grid_.Clear();
+  if (keyed) keys_.Insert(hash, static_cast<std::uint32_t>(faces_.size() - 1));
+  line_.AddPending(a, ab, edges[0]);
+  line_.AddPending(b, bc, edges[1]);
+  line_.AddPending(c, ca, edges[2]);
+  edgeEnd_.push_back(static_cast<std::uint32_t>(line_.segments_.size()));
 }
 
 void CollisionMesh::BuildIndex() const {
-  line_.BuildIndex();
   if (search_ != CollisionSearch::Indexed || grid_.Built()) return;
-  std::vector<ItemBox> boxes;
-  boxes.reserve(faces_.size());
-  for (const CFace& f : faces_) boxes.push_back(FaceBox(f));
-  grid_.Build(boxes);
+  // One grid serves faces and edges: each face's box also holds the edges that face brought.
+  grid_.Build(faces_.size(), [this](std::uint32_t i) {
+    ItemBox box = FaceBox(faces_[i]);
+    for (std::uint32_t e = i == 0 ? 0 : edgeEnd_[i - 1]; e < edgeEnd_[i]; ++e) {
+      box = Union(box, SegmentBox(line_.segments_[e]));
+    }
+    return box;
+  });
 }
 
 bool CollisionMesh::SpherePass(CShapeInfo& probe, Vector3& centre, const Matrix& world, const Matrix& normalMatrix,
@@ -366,7 +357,11 @@ bool CollisionMesh::SpherePass(CShapeInfo& probe, Vector3& centre, const Matrix&
   if (indexed) BuildIndex();
   bool pushed = false;
   const float radius = probe.radius;
-  VisitAroundCentre(indexed, grid_, faces_.size(), candidates_, centre, radius, [&](std::uint32_t i) {
+  auto gather = [this](const double lo[3], const double hi[3], std::vector<std::uint32_t>& out) {
+    return grid_.GatherBox(lo, hi, out);
+  };
+  auto mayMeet = [this](std::uint32_t i, const float lo[3], const float hi[3]) { return grid_.MayMeet(i, lo, hi); };
+  VisitAroundCentre(indexed, gather, mayMeet, faces_.size(), candidates_, centre, radius, [&](std::uint32_t i) {
     const CFace& f = faces_[i];
     if (!PushFromFace(f, centre, radius)) return false;
     probe.hit = true;
@@ -375,7 +370,27 @@ bool CollisionMesh::SpherePass(CShapeInfo& probe, Vector3& centre, const Matrix&
     if (points) probe.contactPoints.push_back(Vec3TransformCoord(centre, world));
     return true;
   });
-  if (line_.EdgeQuery(probe, centre)) pushed = true;
+  if (!indexed) {
+    if (line_.EdgeQuery(probe, centre)) pushed = true;
+    return pushed;
+  }
+  // The edges of the faces the grid gathers, in order: edge indices rise with face indices.
+  auto gatherEdges = [this](const double lo[3], const double hi[3], std::vector<std::uint32_t>& out) {
+    out.clear();
+    if (!grid_.GatherBox(lo, hi, faceScratch_)) return false;
+    for (std::uint32_t f : faceScratch_) {
+      for (std::uint32_t e = f == 0 ? 0 : edgeEnd_[f - 1]; e < edgeEnd_[f]; ++e) out.push_back(e);
+    }
+    return true;
+  };
+  auto anyEdge = [](std::uint32_t, const float*, const float*) { return true; };
+  const std::vector<CollisionLine::CSegment>& segments = line_.segments_;
+  VisitAroundCentre(true, gatherEdges, anyEdge, segments.size(), edgeCandidates_, centre, radius, [&](std::uint32_t i) {
+    if (!PushFromEdge(segments[i], centre, radius)) return false;
+    probe.hit = true;
+    pushed = true;
+    return true;
+  });
   return pushed;
 }
 
@@ -419,19 +434,24 @@ bool CollisionMesh::CapsuleQuery(CShapeInfo& probe) const {
 bool CollisionMesh::SegmentQuery(CShapeInfo& probe) const {
   Matrix inverse;
   if (!MatrixInverse(probe.matrix, &inverse)) return false;
-  const Matrix normalMatrix = MatrixTranspose(inverse);
   const Vector3 s = Vec3TransformCoord(probe.position, inverse);
-  Vector3 d = Vec3TransformNormal(probe.axis, inverse);
+  const Vector3 d0 = Vec3TransformNormal(probe.axis, inverse);
+  // The scan: every face in order against the segment as cut so far. The hit normal is that of
+  // the last face crossed, cut or not.
+  Vector3 d = d0;
   bool hit = false;
+  std::int64_t crossed = -1;
+  int cuts = 0;
   auto test = [&](std::uint32_t i) {
     const CFace& f = faces_[i];
     Vector3 p;
     if (!CrossesFace(f, s, d, p)) return;
-    probe.hitNormal = WorldNormal(f.n, normalMatrix);
+    crossed = i;
     const Vector3 cut = p - s;
     if (Vec3Length(cut) < Vec3Length(d)) {
       d = cut;
       hit = true;
+      ++cuts;
     }
   };
   bool scanned = false;
@@ -439,16 +459,39 @@ bool CollisionMesh::SegmentQuery(CShapeInfo& probe) const {
     BuildIndex();
     double start[3], vector[3];
     ToDouble(s, start);
-    ToDouble(d, vector);
-    const double thickness = collision_detail::kQueryMargin * (MaxAbs(s) + MaxAbs(d)) + 1e-30;
-    if (grid_.GatherSegment(start, vector, thickness, candidates_)) {
-      for (std::uint32_t i : candidates_) test(i);
-      scanned = true;
+    ToDouble(d0, vector);
+    // Each cut rounds the end of the segment a little off the original line (a few units in the
+    // last place of the coordinates), so the faces gathered along that line within a thickness
+    // serve for a number of cuts; a query that cuts more often is gathered again, thicker.
+    const double scale = MaxAbs(s) + MaxAbs(d0);
+    for (int budget : {3, 30, 300}) {
+      const double thickness = kRayRoundingPerCut * (budget + 1) * scale + 1e-30;
+      if (!grid_.GatherSegment(start, vector, thickness, candidates_)) break;
+      d = d0;
+      hit = false;
+      crossed = -1;
+      cuts = 0;
+      // The candidates lie all over the face list: start loading a few ahead of the one tested.
+      constexpr std::size_t kAhead = 8;
+      const std::size_t count = candidates_.size();
+      for (std::size_t k = 0; k < count && k < kAhead; ++k) __builtin_prefetch(&faces_[candidates_[k]]);
+      for (std::size_t k = 0; k < count; ++k) {
+        if (k + kAhead < count) __builtin_prefetch(&faces_[candidates_[k + kAhead]]);
+        test(candidates_[k]);
+      }
+      if (cuts <= budget) {
+        scanned = true;
+        break;
+      }
     }
   }
   if (!scanned) {
+    d = d0;
+    hit = false;
+    crossed = -1;
     for (std::uint32_t i = 0; i < faces_.size(); ++i) test(i);
   }
+  if (crossed >= 0) probe.hitNormal = WorldNormal(faces_[static_cast<std::size_t>(crossed)].n, MatrixTranspose(inverse));
   if (hit) probe.axis = Vec3TransformNormal(d, probe.matrix);
   return hit;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "collision/collision.h"
+#include "collision/exact_key_index.h"
 #include "collision/spatial_grid.h"
 #include "model/collision_mesh_builder.h"
 
@@ -46,12 +47,20 @@ class CollisionLine {
 
  private:
   friend class CollisionMesh;
-  bool Find(const Vector3& start, const Vector3& vector) const;
+  // The two searches a new segment needs: itself, and the same edge seen from the other end.
+  struct Pending {
+    Vector3 end, back;
+    std::uint32_t same, reverse;  // hashes
+    bool hasSame, hasReverse;     // false for a key with a NaN, which equals nothing
+  };
+  // Computes the hashes and starts loading their slots; AddPending then decides.
+  void Prepare(const Vector3& start, const Vector3& vector, Pending& pending) const;
+  void AddPending(const Vector3& start, const Vector3& vector, const Pending& pending);
+  bool Stored(std::uint32_t hash, const Vector3& start, const Vector3& vector) const;
 
   CollisionSearch search_;
   std::vector<CSegment> segments_;
-  std::vector<collision_detail::HashSlot> table_;  // open addressing over segments_, for AddSegment
-  std::size_t tableCount_ = 0;
+  collision_detail::ExactKeyIndex keys_;  // segments_ by (start, vector), for AddSegment
   mutable collision_detail::SpatialGrid grid_;
   mutable std::vector<std::uint32_t> candidates_;
 };
@@ -84,7 +93,7 @@ class CollisionMesh : public ICollisionMeshBuilder {
 
   const std::vector<CFace>& Faces() const { return faces_; }
   const CollisionLine& Line() const { return line_; }
-  // Builds the query indexes now rather than at the first query.
+  // Builds the query index now rather than at the first query.
   void BuildIndex() const;
 
  private:
@@ -96,10 +105,12 @@ class CollisionMesh : public ICollisionMeshBuilder {
   CollisionSearch search_;
   std::vector<CFace> faces_;
   CollisionLine line_;
-  std::vector<collision_detail::HashSlot> table_;  // open addressing over faces_, for AddFace
-  std::size_t tableCount_ = 0;
-  mutable collision_detail::SpatialGrid grid_;
+  collision_detail::ExactKeyIndex keys_;  // faces_ by corners, for AddFace
+  std::vector<std::uint32_t> edgeEnd_;    // per face: the edge count after its edges (indexed search)
+  mutable collision_detail::SpatialGrid grid_;  // faces, each with the edges it brought
   mutable std::vector<std::uint32_t> candidates_;
+  mutable std::vector<std::uint32_t> edgeCandidates_;
+  mutable std::vector<std::uint32_t> faceScratch_;
 };
 
 // Makes the model loader build CollisionMesh objects for "mesh" and "box" models (Game::Init,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 
 namespace collision_detail {
@@ -23,26 +25,47 @@ long long CellsFor(const double extent[3], double h, int dims[3]) {
   return total;
 }
 
+// The largest float not above v (v finite).
+float FloatAtMost(double v) {
+  float f = static_cast<float>(v);
+  if (static_cast<double>(f) <= v) return f;
+  std::uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  if (f > 0.0f) {
+    --u;
+  } else if (f < 0.0f) {
+    ++u;
+  } else {
+    u = 0x80000001u;  // the negative float nearest zero
+  }
+  std::memcpy(&f, &u, sizeof f);
+  return f;
+}
+
 }  // namespace
 
 void SpatialGrid::Clear() {
   if (built_) *this = SpatialGrid();
 }
 
-void SpatialGrid::Build(const std::vector<ItemBox>& items) {
+void SpatialGrid::Build(std::size_t count, const std::function<ItemBox(std::uint32_t)>& boxOf) {
   Clear();
   built_ = true;
-  itemStamp_.assign(items.size(), 0);
-  bits_.assign((items.size() + 63) / 64, 0);
-  itemBoxes_.resize(items.size() * 6);
+  itemCount_ = count;
+  // Building a large grid costs mostly the fresh memory it touches: the boxes are kept once, as
+  // floats rounded outwards, and everything below is computed from them.
+  itemBoxes_.resize(count * 6);
   constexpr float kInf = std::numeric_limits<float>::infinity();
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    float* b = &itemBoxes_[i * 6];
+  double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+  std::size_t normal = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const ItemBox item = boxOf(i);
+    float* b = &itemBoxes_[static_cast<std::size_t>(i) * 6];
     for (int a = 0; a < 3; ++a) {
-      if (items[i].kind == ItemBox::Normal) {
-        b[a] = std::nextafter(static_cast<float>(items[i].lo[a]), -kInf);
-        b[a + 3] = std::nextafter(static_cast<float>(items[i].hi[a]), kInf);
-      } else if (items[i].kind == ItemBox::Always) {
+      if (item.kind == ItemBox::Normal) {
+        b[a] = FloatAtMost(item.lo[a]);
+        b[a + 3] = -FloatAtMost(-item.hi[a]);
+      } else if (item.kind == ItemBox::Always) {
         b[a] = -kInf;
         b[a + 3] = kInf;
       } else {
@@ -50,19 +73,13 @@ void SpatialGrid::Build(const std::vector<ItemBox>& items) {
         b[a + 3] = -kInf;
       }
     }
-  }
-  double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-  std::size_t normal = 0;
-  for (const ItemBox& item : items) {
+    if (item.kind == ItemBox::Always) always_.push_back(i);
     if (item.kind != ItemBox::Normal) continue;
     for (int a = 0; a < 3; ++a) {
-      lo[a] = normal == 0 ? item.lo[a] : std::min(lo[a], item.lo[a]);
-      hi[a] = normal == 0 ? item.hi[a] : std::max(hi[a], item.hi[a]);
+      lo[a] = normal == 0 ? b[a] : std::min(lo[a], static_cast<double>(b[a]));
+      hi[a] = normal == 0 ? b[a + 3] : std::max(hi[a], static_cast<double>(b[a + 3]));
     }
     ++normal;
-  }
-  for (std::uint32_t i = 0; i < items.size(); ++i) {
-    if (items[i].kind == ItemBox::Always) always_.push_back(i);
   }
   if (normal == 0) return;
 
@@ -88,47 +105,56 @@ void SpatialGrid::Build(const std::vector<ItemBox>& items) {
     }
   }
   cell_ = high;
+  inverseCell_ = 1.0 / cell_;
   CellsFor(extent, cell_, dims_);
   const std::size_t cells = static_cast<std::size_t>(dims_[0]) * dims_[1] * dims_[2];
   hasCells_ = true;
 
-  std::vector<std::uint32_t> counts(cells + 1, 0);
-  std::vector<int> ranges(items.size() * 6, 0);
-  for (std::uint32_t i = 0; i < items.size(); ++i) {
-    if (items[i].kind != ItemBox::Normal) continue;
-    int* r = &ranges[i * 6];
-    CellRange(items[i].lo, items[i].hi, r, r + 3);
+  // Counts into cellStart_[c + 1], starts by a running sum, then each cell's cursor runs from its
+  // start to the next one's and the starts are shifted back into place.
+  cellStart_.assign(cells + 1, 0);
+  auto rangeOf = [&](std::uint32_t i, int r[6]) {
+    const float* b = &itemBoxes_[static_cast<std::size_t>(i) * 6];
+    const double blo[3] = {b[0], b[1], b[2]}, bhi[3] = {b[3], b[4], b[5]};
+    CellRange(blo, bhi, r, r + 3);
+  };
+  auto gridded = [&](std::uint32_t i) { return std::isfinite(itemBoxes_[static_cast<std::size_t>(i) * 6]); };
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (!gridded(i)) continue;
+    int r[6];
+    rangeOf(i, r);
     const long long span =
         static_cast<long long>(r[3] - r[0] + 1) * (r[4] - r[1] + 1) * (r[5] - r[2] + 1);
     if (span > kMaxCellsPerItem) {
       always_.push_back(i);
-      r[0] = -1;
       continue;
     }
     for (int z = r[2]; z <= r[5]; ++z)
       for (int y = r[1]; y <= r[4]; ++y)
-        for (int x = r[0]; x <= r[3]; ++x) ++counts[(static_cast<std::size_t>(z) * dims_[1] + y) * dims_[0] + x];
+        for (int x = r[0]; x <= r[3]; ++x) ++cellStart_[(static_cast<std::size_t>(z) * dims_[1] + y) * dims_[0] + x + 1];
   }
   std::sort(always_.begin(), always_.end());
-  cellStart_.assign(cells + 1, 0);
-  for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] = cellStart_[c] + counts[c];
+  for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
   entries_.resize(cellStart_[cells]);
-  std::vector<std::uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
-  for (std::uint32_t i = 0; i < items.size(); ++i) {
-    if (items[i].kind != ItemBox::Normal) continue;
-    const int* r = &ranges[i * 6];
-    if (r[0] < 0) continue;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (!gridded(i)) continue;
+    int r[6];
+    rangeOf(i, r);
+    const long long span =
+        static_cast<long long>(r[3] - r[0] + 1) * (r[4] - r[1] + 1) * (r[5] - r[2] + 1);
+    if (span > kMaxCellsPerItem) continue;
     for (int z = r[2]; z <= r[5]; ++z)
       for (int y = r[1]; y <= r[4]; ++y)
-        for (int x = r[0]; x <= r[3]; ++x) entries_[fill[(static_cast<std::size_t>(z) * dims_[1] + y) * dims_[0] + x]++] = i;
+        for (int x = r[0]; x <= r[3]; ++x) entries_[cellStart_[(static_cast<std::size_t>(z) * dims_[1] + y) * dims_[0] + x]++] = i;
   }
-  cellStamp_.assign(cells, 0);
+  for (std::size_t c = cells; c > 0; --c) cellStart_[c] = cellStart_[c - 1];
+  cellStart_[0] = 0;
 }
 
 void SpatialGrid::CellRange(const double lo[3], const double hi[3], int from[3], int to[3]) const {
   for (int a = 0; a < 3; ++a) {
-    const double f = std::floor((lo[a] - origin_[a]) / cell_);
-    const double t = std::floor((hi[a] - origin_[a]) / cell_);
+    const double f = std::floor((lo[a] - origin_[a]) * inverseCell_);
+    const double t = std::floor((hi[a] - origin_[a]) * inverseCell_);
     from[a] = static_cast<int>(std::clamp(f, 0.0, static_cast<double>(dims_[a] - 1)));
     to[a] = static_cast<int>(std::clamp(t, 0.0, static_cast<double>(dims_[a] - 1)));
   }
@@ -142,10 +168,58 @@ bool SpatialGrid::Overlaps(const double lo[3], const double hi[3]) const {
 }
 
 void SpatialGrid::NextStamp() const {
+  // The marks are scratch of the queries, made at the first one.
+  if (itemStamp_.size() != itemCount_) {
+    itemStamp_.assign(itemCount_, 0);
+    bits_.assign((itemCount_ + 63) / 64, 0);
+    cellStamp_.assign(cellStart_.empty() ? 0 : cellStart_.size() - 1, 0);
+    stamp_ = 0;
+  }
   if (++stamp_ == 0) {
     std::fill(itemStamp_.begin(), itemStamp_.end(), 0);
     std::fill(cellStamp_.begin(), cellStamp_.end(), 0);
     stamp_ = 1;
+  }
+}
+
+// Whether the item's box, grown by the thickness, meets the segment from s to s + d: the slab
+// test in double. Its rounding is far below the thickness, so it never turns away an item that
+// the segment meets.
+bool SpatialGrid::SegmentMeets(std::uint32_t item, const Segment& segment) const {
+  const float* b = &itemBoxes_[static_cast<std::size_t>(item) * 6];
+  double t0 = 0.0, t1 = 1.0;
+  for (int a = 0; a < 3; ++a) {
+    const double lo = static_cast<double>(b[a]) - segment.thickness;
+    const double hi = static_cast<double>(b[a + 3]) + segment.thickness;
+    if (segment.d[a] == 0.0) {
+      if (segment.s[a] < lo || segment.s[a] > hi) return false;
+      continue;
+    }
+    double ta = (lo - segment.s[a]) * segment.inverse[a], tb = (hi - segment.s[a]) * segment.inverse[a];
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta - 1e-9);
+    t1 = std::min(t1, tb + 1e-9);
+    if (!(t0 <= t1)) return false;
+  }
+  return true;
+}
+
+void SpatialGrid::CollectAlong(const int from[3], const int to[3], const Segment& segment,
+                               std::vector<std::uint32_t>& out) const {
+  for (int z = from[2]; z <= to[2]; ++z) {
+    for (int y = from[1]; y <= to[1]; ++y) {
+      for (int x = from[0]; x <= to[0]; ++x) {
+        const std::size_t c = (static_cast<std::size_t>(z) * dims_[1] + y) * dims_[0] + x;
+        if (cellStamp_[c] == stamp_) continue;
+        cellStamp_[c] = stamp_;
+        for (std::uint32_t e = cellStart_[c]; e < cellStart_[c + 1]; ++e) {
+          const std::uint32_t item = entries_[e];
+          if (itemStamp_[item] == stamp_) continue;
+          itemStamp_[item] = stamp_;
+          if (SegmentMeets(item, segment)) out.push_back(item);
+        }
+      }
+    }
   }
 }
 
@@ -240,6 +314,13 @@ bool SpatialGrid::GatherSegment(const double s[3], const double d[3], double thi
 // cover [t0, t1] without gaps whatever the rounding of the stepping, so no item is missed.
 void SpatialGrid::Walk(const double s[3], const double d[3], double t0, double t1, double thickness,
                        std::vector<std::uint32_t>& out) const {
+  Segment segment;
+  segment.thickness = thickness;
+  for (int a = 0; a < 3; ++a) {
+    segment.s[a] = s[a];
+    segment.d[a] = d[a];
+    segment.inverse[a] = d[a] != 0.0 ? 1.0 / d[a] : 0.0;
+  }
   int cell[3], step[3];
   double next[3], delta[3];
   for (int a = 0; a < 3; ++a) {
@@ -274,7 +355,7 @@ void SpatialGrid::Walk(const double s[3], const double d[3], double t0, double t
     }
     int from[3], to[3];
     CellRange(lo, hi, from, to);
-    CollectCells(from, to, out);
+    CollectAlong(from, to, segment, out);
     if (exit >= t1) return;
     t = exit;
     cell[axis] += step[axis];
@@ -292,7 +373,7 @@ void SpatialGrid::Walk(const double s[3], const double d[3], double t0, double t
     if (Overlaps(lo, hi)) {
       int from[3], to[3];
       CellRange(lo, hi, from, to);
-      CollectCells(from, to, out);
+      CollectAlong(from, to, segment, out);
     }
   }
 }

@@ -6,15 +6,10 @@
 // whose box cannot be trusted (not finite, too large) are candidates of every query.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace collision_detail {
-
-// A slot of the duplicate tables of meshes: an item index and 32 bits of its hash.
-struct HashSlot {
-  std::uint32_t index;
-  std::uint32_t tag;
-};
 
 struct ItemBox {
   enum Kind : std::uint8_t { Normal, Always, Never };
@@ -30,7 +25,8 @@ constexpr double kQueryMargin = 1e-5;
 
 class SpatialGrid {
  public:
-  void Build(const std::vector<ItemBox>& items);
+  // Boxes of items 0..count-1, asked once each.
+  void Build(std::size_t count, const std::function<ItemBox(std::uint32_t)>& boxOf);
   void Clear();
   bool Built() const { return built_; }
 
@@ -54,16 +50,23 @@ class SpatialGrid {
   void CellRange(const double lo[3], const double hi[3], int from[3], int to[3]) const;
   bool Overlaps(const double lo[3], const double hi[3]) const;
   void CollectCells(const int from[3], const int to[3], std::vector<std::uint32_t>& out) const;
+  struct Segment {
+    double s[3], d[3], inverse[3], thickness;
+  };
+  bool SegmentMeets(std::uint32_t item, const Segment& segment) const;
+  void CollectAlong(const int from[3], const int to[3], const Segment& segment, std::vector<std::uint32_t>& out) const;
   void NextStamp() const;
   void Walk(const double s[3], const double d[3], double t0, double t1, double thickness,
             std::vector<std::uint32_t>& out) const;
   void Finish(std::vector<std::uint32_t>& out) const;
 
   bool built_ = false;
+  std::size_t itemCount_ = 0;
   bool hasCells_ = false;
   double origin_[3] = {0, 0, 0};
   double bound_[3] = {0, 0, 0};
   double cell_ = 1.0;
+  double inverseCell_ = 1.0;  // cells are found by multiplying: the same rounding for items and queries
   int dims_[3] = {1, 1, 1};
   std::vector<std::uint32_t> cellStart_;
   std::vector<std::uint32_t> entries_;

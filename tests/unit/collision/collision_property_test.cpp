@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -262,6 +263,92 @@ TEST(CollisionIndex, MatchesThePlainScansWithCornersOfVeryDifferentMagnitudes) {
   twin.ExpectSameStorage();
   Exercise(twin, triangles, random, 300, 2000, 1.0f);
   EXPECT_GT(twin.hits, 0);
+}
+
+// Segment queries cut the segment once per nearer face crossed, and each cut rounds its end a
+// little off the original line; the index gathers faces along that line and must gather again
+// when a query cuts often. Floors stacked far to near (every one cuts), grazing rays along the
+// terrain, and rays aimed exactly at shared vertices and edge midpoints of a flat grid.
+TEST(CollisionIndex, MatchesThePlainScansForRaysThatCutOftenGrazeOrMeetSharedEdges) {
+  std::mt19937 random(2024);
+  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  std::vector<Triangle> triangles = Terrain(16, random, false, false);
+  // Stacked floors over the terrain, the lowest first: a ray down through them cuts at each.
+  for (int level = 0; level < 40; ++level) {
+    const float y = 1.0f + 0.37f * static_cast<float>(level);
+    triangles.push_back({{-3, y, -3}, {-3, y, 3.5f}, {3.5f, y, 3.5f}});
+    triangles.push_back({{3.5f, y, 3.5f}, {3.5f, y, -3}, {-3, y, -3}});
+  }
+  std::vector<std::unique_ptr<Twin>> twins;
+  twins.push_back(std::make_unique<Twin>(triangles));
+  twins.push_back(std::make_unique<Twin>(Terrain(12, random, true, false)));
+  for (const auto& twin : twins) {
+    for (int i = 0; i < 600; ++i) {
+      Vector3 start, vector;
+      switch (i % 4) {
+        case 0: {  // down through every floor, from far above and from a large offset
+          const float far = i % 8 == 0 ? 1000.0f : 40.0f;
+          start = {u(random) * 3, far, u(random) * 3};
+          vector = {u(random) * 0.5f, -far - 10, u(random) * 0.5f};
+          break;
+        }
+        case 1: {  // grazing: nearly level, just above the ground, across the whole mesh
+          start = {-9.0f, 0.55f + 0.05f * u(random), u(random) * 6};
+          vector = Vector3{18.0f, -0.02f - 0.03f * std::fabs(u(random)), u(random) * 4} * (i % 8 == 1 ? 600.0f : 1.0f);
+          break;
+        }
+        case 2: {  // at a grid vertex of the flat mesh, from a slant
+          const Vector3 vertex{static_cast<float>(static_cast<int>(u(random) * 5)), 0.0f,
+                               static_cast<float>(static_cast<int>(u(random) * 5))};
+          start = vertex + Vector3{u(random) * 4, 3.0f + u(random), u(random) * 4};
+          vector = (vertex - start) * 2.0f;
+          break;
+        }
+        default: {  // at the midpoint of a shared edge (a cell diagonal or a cell side)
+          const float x = static_cast<float>(static_cast<int>(u(random) * 5)), z = static_cast<float>(static_cast<int>(u(random) * 5));
+          const Vector3 mid = i % 8 == 3 ? Vector3{x + 0.5f, 0, z + 0.5f} : Vector3{x + 0.5f, 0, z};
+          start = mid + Vector3{u(random) * 2, 2.0f, u(random) * 2};
+          vector = (mid - start) * 3.0f;
+          break;
+        }
+      }
+      const Matrix world = i % 9 == 0 ? RandomWorld(random, i) : Matrix{};
+      twin->Expect(Twin::Kind::Segment, RayProbe(start, vector, world), "ray " + std::to_string(i) + " " + Show(start));
+    }
+    EXPECT_GT(twin->hits, twin->queries / 3);
+  }
+}
+
+// A line on its own (not a mesh's) keeps an index of its own segments.
+TEST(CollisionIndex, AStandaloneLineMatchesThePlainEdgeScan) {
+  std::mt19937 random(55);
+  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  const std::vector<Triangle> triangles = Terrain(14, random, false, true);
+  CollisionLine fast(CollisionSearch::Indexed), plain(CollisionSearch::Linear);
+  for (const Triangle& t : triangles) {
+    for (CollisionLine* line : {&fast, &plain}) {
+      line->AddSegment(t.a, t.b - t.a);
+      line->AddSegment(t.b, t.c - t.b);
+      line->AddSegment(t.c, t.a - t.c);
+    }
+  }
+  ASSERT_EQ(fast.Segments().size(), plain.Segments().size());
+  std::uniform_int_distribution<std::size_t> pick(0, triangles.size() - 1);
+  const float radii[] = {0.05f, 0.4f, 0.9f, 2.5f, 12.0f};
+  int pushed = 0;
+  for (int i = 0; i < 1500; ++i) {
+    const Triangle& t = triangles[pick(random)];
+    Vector3 centre = (i % 2 == 0 ? (t.a + t.b) * 0.5f : t.c) + Vector3{u(random), u(random), u(random)} * 0.4f;
+    Vector3 same = centre;
+    CShapeInfo a, b;
+    a.radius = b.radius = radii[static_cast<std::size_t>(i) % std::size(radii)];
+    const bool ra = fast.EdgeQuery(a, centre), rb = plain.EdgeQuery(b, same);
+    ASSERT_EQ(ra, rb) << i;
+    ASSERT_TRUE(Same(centre, same)) << i << " " << Show(centre) << " vs " << Show(same);
+    ASSERT_EQ(a.hit, b.hit) << i;
+    pushed += rb;
+  }
+  EXPECT_GT(pushed, 100);
 }
 
 TEST(CollisionIndex, MatchesThePlainScansForProbesThatAreNotFiniteOrHuge) {
