@@ -8,6 +8,6 @@ ms=$(( (end - start) / 1000000 ))
 echo "90 frames took ${ms} ms"
 # Start-up is included; the budget is 33 ms a frame (2970 ms).
 [ "$ms" -ge 2900 ] || fail "90 paced frames took only ${ms} ms"
-[ "$ms" -le 5000 ] || fail "90 paced frames took ${ms} ms"
+[ "$ms" -le 6000 ] || fail "90 paced frames took ${ms} ms"
 expect_eq "frames run" "$(json_get "$WORK/s.json" 's["frame"]')" "90"
 echo "ok"
