@@ -209,6 +209,12 @@ void Collada::Clear() {
 }
 
 bool Collada::Load(const std::string& path) {
+  const bool ok = LoadFile(path);
+  ReleaseLargeModelScratch();
+  return ok;
+}
+
+bool Collada::LoadFile(const std::string& path) {
   Clear();
   CModelScanner scanner;
   if (!scanner.Open(path)) {
@@ -290,7 +296,7 @@ bool Collada::LoadBody(CModelScanner& scanner, const std::string& path, std::str
     reason = "no geometry library";
     return false;
   }
-  std::vector<float> f;
+  std::vector<float>& f = ModelScratch().floats;
   if (!scanner.SeekLine("<source")) {
     reason = "no position source";
     return false;
@@ -366,7 +372,8 @@ bool Collada::LoadBody(CModelScanner& scanner, const std::string& path, std::str
 
 bool Collada::LoadIndexBlock(CModelScanner& scanner, CMaterial& material, std::string& reason) {
   bool position = false, normal = false, uv = false, color = false;
-  std::vector<std::int32_t> p;
+  std::vector<std::int32_t>& p = ModelScratch().ints;
+  p.clear();
   while (!scanner.IsEof()) {
     scanner.ReadLine();
     scanner.TrimLeadingSpaces();
@@ -407,7 +414,9 @@ bool Collada::LoadIndexBlock(CModelScanner& scanner, CMaterial& material, std::s
 
 bool Collada::BuildArrays(std::string& reason) {
   const bool haveUVs = !uvs_.empty();
-  std::vector<Vector3> cornerNormals;
+  // Kept from one load to the next, as the scanner's number arrays are (ModelScratch).
+  static thread_local std::vector<Vector3> cornerNormals;
+  cornerNormals.clear();
   cornerNormals.reserve(normals_.size());
   for (const CNormal& n : normals_) cornerNormals.push_back(Vec3Normalize(n.GetNormal()));
   for (auto& material : materials_) {

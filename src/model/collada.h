@@ -159,6 +159,7 @@ class Collada {
   void SkinFromPose();
 
  private:
+  bool LoadFile(const std::string& path);
   bool LoadBody(CModelScanner& scanner, const std::string& path, std::string& reason);
   bool LoadIndexBlock(CModelScanner& scanner, CMaterial& material, std::string& reason);
   bool BuildArrays(std::string& reason);

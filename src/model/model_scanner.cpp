@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "data/convert.h"
 #include "data/file_system.h"
@@ -84,6 +85,23 @@ void ForEachWord(std::string_view text, Emit&& emit, bool clean = false) {
 }
 
 }  // namespace
+
+CModelScratch& ModelScratch() {
+  static thread_local CModelScratch scratch;
+  return scratch;
+}
+
+void ReleaseLargeModelScratch() {
+  constexpr std::size_t kKeepBytes = std::size_t{64} << 20;
+  auto release = [](auto& v) {
+    if (v.capacity() * sizeof(v[0]) > kKeepBytes) std::vector<std::decay_t<decltype(v[0])>>().swap(v);
+  };
+  CModelScratch& scratch = ModelScratch();
+  release(scratch.floats);
+  release(scratch.moreFloats);
+  release(scratch.ints);
+  release(scratch.moreInts);
+}
 
 float ScanFloat(const char* begin, const char* end) {
   const char* p = begin;

@@ -69,6 +69,18 @@ class CModelScanner {
   bool hasNul_ = false;
 };
 
+// Number arrays a load fills and drops, kept from one load to the next: fresh memory costs a page
+// fault per 4 KB on first touch, which for a 1 MB model is as much as parsing it. One set per
+// thread; a load empties what it uses before filling it, and nothing holds them between loads.
+struct CModelScratch {
+  std::vector<float> floats, moreFloats;
+  std::vector<std::int32_t> ints, moreInts;
+};
+CModelScratch& ModelScratch();
+// Frees the arrays that grew past what a game's models need (kept otherwise), so that one huge
+// file does not hold its memory for the rest of the run.
+void ReleaseLargeModelScratch();
+
 // atof of a token as ToFloat gives it, without a copy (begin..end need not be NUL-terminated).
 float ScanFloat(const char* begin, const char* end);
 // atoi of a token as ToInt gives it.

@@ -203,7 +203,7 @@ bool CPoseMgr::Sample(float t, Matrix& out) const {
 bool CPoseMgr::LoadTimes(CModelScanner& scanner) {
   if (!scanner.SeekLine("<source")) return false;
   scanner.ReadLine();
-  std::vector<float> times;
+  std::vector<float>& times = ModelScratch().moreFloats;
   scanner.ContentFloats(times);
   keys_.clear();
   keys_.reserve(times.size());
@@ -214,7 +214,8 @@ bool CPoseMgr::LoadTimes(CModelScanner& scanner) {
 bool CPoseMgr::LoadMatrices(CModelScanner& scanner) {
   if (!scanner.SeekLine("<source")) return false;
   scanner.ReadLine();
-  std::vector<float> floats;
+  CModelScratch& scratch = ModelScratch();
+  std::vector<float>& floats = scratch.floats;
   scanner.ContentFloats(floats);
   if (floats.size() / 16 < keys_.size()) return false;
   for (std::size_t k = 0; k < keys_.size(); ++k) keys_[k].SetMatrix(ConvertColladaMatrix(&floats[16 * k]));
@@ -365,7 +366,8 @@ bool LoadVertexWeights(CModelScanner& scanner, std::vector<CVertex>& vertices, C
     return false;
   }
   scanner.ReadLine();
-  std::vector<float> floats;
+  CModelScratch& scratch = ModelScratch();
+  std::vector<float>& floats = scratch.floats;
   scanner.ContentFloats(floats);
   for (std::size_t k = 0; k < joints.size() && 16 * (k + 1) <= floats.size(); ++k) {
     skeleton.SetOffsetMatrix(joints[k], ConvertColladaMatrix(&floats[16 * k]));
@@ -376,17 +378,17 @@ bool LoadVertexWeights(CModelScanner& scanner, std::vector<CVertex>& vertices, C
     return false;
   }
   scanner.ReadLine();
-  std::vector<float> weights;
+  std::vector<float>& weights = scratch.moreFloats;
   scanner.ContentFloats(weights);
 
   if (!scanner.SeekLine("<vcount>")) {
     reason = "the controller has no <vcount> line";
     return false;
   }
-  std::vector<std::int32_t> counts;
+  std::vector<std::int32_t>& counts = scratch.ints;
   scanner.ContentInts(counts);
   scanner.ReadLine();
-  std::vector<std::int32_t> pairs;
+  std::vector<std::int32_t>& pairs = scratch.moreInts;
   scanner.ContentInts(pairs);
 
   // One allocation per vertex, each bounded by the pairs the line holds.
