@@ -16,6 +16,7 @@
 #include "render/geometry.h"
 #include "render/shader.h"
 #include "test_support.h"
+#include "offscreen_support.h"
 
 namespace {
 
@@ -39,11 +40,9 @@ class StillOwner : public IColliderOwner {
 class OutlineRender : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::string error;
-    backend_ = platform::CreateSdlBackend(error).release();
+    backend_ = testing_support::OpenOffscreenBackend(kW, kH, "outlines", error);
     ASSERT_NE(backend_, nullptr) << error;
-    ASSERT_TRUE(backend_->Window().Create(kW, kH, "outlines", error)) << error;
   }
   static void TearDownTestSuite() {
     delete backend_;

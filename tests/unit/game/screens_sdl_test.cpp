@@ -25,6 +25,7 @@
 #include "render/input_box.h"
 #include "render/sprite.h"
 #include "sound/sound.h"
+#include "offscreen_support.h"
 
 namespace {
 
@@ -78,11 +79,9 @@ class EscapeDuringBox : public platform::IMessageBox {
 class ScreensSdl : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::string error;
-    backend_ = platform::CreateSdlBackend(error).release();
+    backend_ = testing_support::OpenOffscreenBackend(640, 480, "screens", error);
     ASSERT_NE(backend_, nullptr) << error;
-    ASSERT_TRUE(backend_->Window().Create(640, 480, "screens", error)) << error;
     fonts_ = platform::CreateFreeTypeFontSystem(error).release();
     ASSERT_NE(fonts_, nullptr) << error;
   }

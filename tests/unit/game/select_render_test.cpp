@@ -21,6 +21,7 @@
 #include "render/image_table.h"
 #include "render/sprite.h"
 #include "test_support.h"
+#include "offscreen_support.h"
 
 namespace {
 
@@ -31,11 +32,9 @@ constexpr std::uint32_t kWorld = 0xFF306090u;
 class SelectRender : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::string error;
-    backend_ = platform::CreateSdlBackend(error).release();
+    backend_ = testing_support::OpenOffscreenBackend(kW, kH, "lists", error);
     ASSERT_NE(backend_, nullptr) << error;
-    ASSERT_TRUE(backend_->Window().Create(kW, kH, "lists", error)) << error;
     fonts_ = platform::CreateFreeTypeFontSystem(error).release();
     ASSERT_NE(fonts_, nullptr) << error;
   }

@@ -10,6 +10,7 @@
 #include "platform/sdl/gl_device.h"
 #include "platform/sdl/sdl_backend.h"
 #include "render/math.h"
+#include "offscreen_support.h"
 
 namespace {
 
@@ -21,11 +22,9 @@ constexpr std::uint32_t kBlack = 0xFF000000;
 class SdlGlDevice : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::string error;
-    backend_ = platform::CreateSdlBackend(error).release();
+    backend_ = testing_support::OpenOffscreenBackend(kW, kH, "device", error);
     ASSERT_NE(backend_, nullptr) << error;
-    ASSERT_TRUE(backend_->Window().Create(kW, kH, "device", error)) << error;
   }
   static void TearDownTestSuite() {
     delete backend_;

@@ -12,6 +12,7 @@
 #include "platform/sdl/gl_device.h"
 #include "platform/sdl/sdl_backend.h"
 #include "render/math.h"
+#include "offscreen_support.h"
 
 namespace {
 
@@ -65,11 +66,9 @@ void main() { fragColor = vColor; }
 class SdlGlResources : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::string error;
-    backend_ = platform::CreateSdlBackend(error).release();
+    backend_ = testing_support::OpenOffscreenBackend(kW, kH, "resources", error);
     ASSERT_NE(backend_, nullptr) << error;
-    ASSERT_TRUE(backend_->Window().Create(kW, kH, "resources", error)) << error;
   }
   static void TearDownTestSuite() {
     delete backend_;

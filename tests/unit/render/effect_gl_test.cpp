@@ -14,6 +14,7 @@
 #include "platform/sdl/sdl_backend.h"
 #include "render/shader.h"
 #include "test_support.h"
+#include "offscreen_support.h"
 
 namespace {
 
@@ -27,11 +28,9 @@ constexpr float kQuadZ = 1.0f;
 class LambertGl : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::string error;
-    backend_ = platform::CreateSdlBackend(error).release();
+    backend_ = testing_support::OpenOffscreenBackend(kW, kH, "lambert", error);
     ASSERT_NE(backend_, nullptr) << error;
-    ASSERT_TRUE(backend_->Window().Create(kW, kH, "lambert", error)) << error;
   }
   static void TearDownTestSuite() {
     delete backend_;

@@ -14,6 +14,7 @@
 #include "platform/sdl/sdl_backend.h"
 #include "render/debug_text.h"
 #include "render/font.h"
+#include "offscreen_support.h"
 
 namespace {
 
@@ -28,11 +29,9 @@ struct Box {
 class FontRender : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::string error;
-    backend_ = platform::CreateSdlBackend(error).release();
+    backend_ = testing_support::OpenOffscreenBackend(kW, kH, "fonts", error);
     ASSERT_NE(backend_, nullptr) << error;
-    ASSERT_TRUE(backend_->Window().Create(kW, kH, "fonts", error)) << error;
     fonts_ = platform::CreateFreeTypeFontSystem(error).release();
     ASSERT_NE(fonts_, nullptr) << error;
   }

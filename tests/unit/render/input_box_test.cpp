@@ -18,6 +18,7 @@
 #include "render/font.h"
 #include "render/input_box.h"
 #include "render/sprite.h"
+#include "offscreen_support.h"
 
 namespace {
 
@@ -281,11 +282,9 @@ constexpr std::uint32_t kWorld = 0xFF306090u;  // what the world left on screen
 class InputBoxRender : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::string error;
-    backend_ = platform::CreateSdlBackend(error).release();
+    backend_ = testing_support::OpenOffscreenBackend(kW, kH, "input box", error);
     ASSERT_NE(backend_, nullptr) << error;
-    ASSERT_TRUE(backend_->Window().Create(kW, kH, "input box", error)) << error;
     fonts_ = platform::CreateFreeTypeFontSystem(error).release();
     ASSERT_NE(fonts_, nullptr) << error;
   }

@@ -15,6 +15,7 @@
 #include "render/sprite.h"
 #include "render/texture.h"
 #include "test_support.h"
+#include "offscreen_support.h"
 
 namespace {
 
@@ -46,11 +47,9 @@ std::uint32_t Unique(int x, int y) {
 class SpriteRender : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::string error;
-    backend_ = platform::CreateSdlBackend(error).release();
+    backend_ = testing_support::OpenOffscreenBackend(kW, kH, "sprite", error);
     ASSERT_NE(backend_, nullptr) << error;
-    ASSERT_TRUE(backend_->Window().Create(kW, kH, "sprite", error)) << error;
   }
   static void TearDownTestSuite() {
     platform::InstallNull();
