@@ -40,44 +40,42 @@ void JsonWriter::Key(std::string_view key) {
   }
 }
 
-JsonWriter& JsonWriter::BeginObject(std::string_view key) {
+void JsonWriter::Open(std::string_view key, char bracket, bool isArray) {
   Key(key);
-  out_ += '{';
+  out_ += bracket;
   first_.push_back(true);
-  isArray_.push_back(false);
+  isArray_.push_back(isArray);
+}
+
+void JsonWriter::Close(char bracket) {
+  bool empty = first_.back();
+  first_.pop_back();
+  isArray_.pop_back();
+  if (!empty) {
+    out_ += '\n';
+    out_.append(first_.size() * 2, ' ');
+  }
+  out_ += bracket;
+  if (first_.empty()) out_ += '\n';
+}
+
+JsonWriter& JsonWriter::BeginObject(std::string_view key) {
+  Open(key, '{', false);
   return *this;
 }
 
 JsonWriter& JsonWriter::EndObject() {
-  bool empty = first_.back();
-  first_.pop_back();
-  isArray_.pop_back();
-  if (!empty) {
-    out_ += '\n';
-    out_.append(first_.size() * 2, ' ');
-  }
-  out_ += '}';
-  if (first_.empty()) out_ += '\n';
+  Close('}');
   return *this;
 }
 
 JsonWriter& JsonWriter::BeginArray(std::string_view key) {
-  Key(key);
-  out_ += '[';
-  first_.push_back(true);
-  isArray_.push_back(true);
+  Open(key, '[', true);
   return *this;
 }
 
 JsonWriter& JsonWriter::EndArray() {
-  bool empty = first_.back();
-  first_.pop_back();
-  isArray_.pop_back();
-  if (!empty) {
-    out_ += '\n';
-    out_.append(first_.size() * 2, ' ');
-  }
-  out_ += ']';
+  Close(']');
   return *this;
 }
 

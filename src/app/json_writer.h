@@ -24,6 +24,8 @@ class JsonWriter {
 
  private:
   void Key(std::string_view key);
+  void Open(std::string_view key, char bracket, bool isArray);
+  void Close(char bracket);
   std::string out_;
   std::vector<bool> first_;   // per open container: nothing written in it yet
   std::vector<bool> isArray_;
