@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/convert.h"
 #include "data/file_system.h"
 #include "data/loader.h"
 #include "data/report.h"
@@ -25,7 +26,7 @@ inline std::string BasicDataPath(const char* fileName) {
   return GetDataRoot() + "basic_data\\" + fileName;
 }
 
-// Opens basic_data\fileName; on failure prints "not open file\n" (CLoader::Open), shows the
+// Opens a table file; on failure prints "not open file\n" (CLoader::Open), shows the
 // file-open box captioned tag and returns false.
 inline bool OpenTableFile(CLoader& loader, const std::string& path, const char* tag) {
   if (loader.Open(path)) return true;
@@ -33,14 +34,25 @@ inline bool OpenTableFile(CLoader& loader, const std::string& path, const char* 
   return false;
 }
 
-// Loads every record of basic_data\fileName into records (emptied first). finish(Record&) runs
-// at each record's "end" before it is appended; when it returns false the load stops with false.
+// The key parser of the tables whose records are an id and a path (images, sounds, music):
+// "id=..." and "path=..."; other keys are ignored.
+inline void ParseIdPathLine(const char* line, std::string& id, std::string& path) {
+  KeyValue kv;
+  if (!SplitKeyValue(line, kv)) return;
+  if (kv.key == "id") {
+    id = kv.value;
+  } else if (kv.key == "path") {
+    path = kv.value;
+  }
+}
+
+// Reads the records of an open table file and appends them to records. finish(Record&) runs at
+// each record's "end" before it is appended; when it returns false reading stops with false. A
+// record stays current after its "end" until the next "begin"; an "end" without a record open
+// adds nothing.
 template <class Record, class Finish>
-bool LoadTable(const char* fileName, const char* tag, std::vector<Record>& records, Finish&& finish) {
-  CLoader loader;
-  if (!OpenTableFile(loader, BasicDataPath(fileName), tag)) return false;
-  records.clear();
-  std::optional<Record> open;        // after "begin", before its "end"
+bool ReadTableRecords(CLoader& loader, std::vector<Record>& records, Finish&& finish) {
+  std::optional<Record> open;             // after "begin", before its "end"
   std::size_t appended = records.size();  // index of the current record once it is in the table
   while (!loader.IsEof()) {
     loader.ReadLine();
@@ -67,6 +79,15 @@ bool LoadTable(const char* fileName, const char* tag, std::vector<Record>& recor
     }
   }
   return true;
+}
+
+// Loads every record of basic_data\fileName into records (emptied first), as ReadTableRecords.
+template <class Record, class Finish>
+bool LoadTable(const char* fileName, const char* tag, std::vector<Record>& records, Finish&& finish) {
+  CLoader loader;
+  if (!OpenTableFile(loader, BasicDataPath(fileName), tag)) return false;
+  records.clear();
+  return ReadTableRecords(loader, records, std::forward<Finish>(finish));
 }
 
 template <class Record>

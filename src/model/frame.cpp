@@ -8,6 +8,7 @@
 #include "data/loader.h"
 #include "data/report.h"
 #include "data/sjis.h"
+#include "data/table_loader.h"
 #include "model/motion_controller.h"
 
 void CFrame::ParseLine(const char* line) {
@@ -45,38 +46,8 @@ bool CFrameMgr::Load(const std::string& modelPath) {
   if (other != std::string::npos && (last == std::string::npos || other > last)) last = other;
   const std::string path = (last == std::string::npos ? std::string() : modelPath.substr(0, last + 1)) + "frame_info.txt";
   CLoader loader;
-  if (!loader.Open(path)) {
-    ReportFileOpenError(GamePathForReport(path), "CFrameMgr::Load");
-    return false;
-  }
-  // The generic table load: a record stays current after its "end"; an "end" without a new
-  // "begin" adds nothing.
-  std::optional<CFrame> open;
-  CFrame* current = nullptr;
-  std::size_t appended = 0;
-  bool inTable = false;
-  while (!loader.IsEof()) {
-    loader.ReadLine();
-    loader.TrimLeadingSpaces();
-    if (loader.LineStartsWith("eof")) break;
-    if (loader.LineStartsWith("end")) {
-      if (open) {
-        AddFrame(*open);
-        open.reset();
-        appended = frames_.size() - 1;
-        inTable = true;
-      }
-      continue;
-    }
-    if (loader.LineStartsWith("begin")) {
-      open.emplace();
-      inTable = false;
-      continue;
-    }
-    current = open ? &*open : (inTable ? &frames_[appended] : nullptr);
-    if (current != nullptr) current->ParseLine(loader.GetLine());
-  }
-  return true;
+  if (!OpenTableFile(loader, path, "CFrameMgr::Load")) return false;
+  return ReadTableRecords(loader, frames_, [](CFrame&) { return true; });
 }
 
 const CFrame* CFrameMgr::GetFrame(std::int32_t index) const {

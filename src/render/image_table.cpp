@@ -9,15 +9,7 @@
 
 CImageDB::~CImageDB() = default;
 
-void CImageDB::ParseLine(const char* line) {
-  KeyValue kv;
-  if (!SplitKeyValue(line, kv)) return;
-  if (kv.key == "id") {
-    id = kv.value;
-  } else if (kv.key == "path") {
-    path = kv.value;
-  }
-}
+void CImageDB::ParseLine(const char* line) { ParseIdPathLine(line, id, path); }
 
 bool CImageDBMgr::Load() {
   const std::uint32_t colorKey = GetConfig().colorKey;

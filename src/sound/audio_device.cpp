@@ -26,12 +26,3 @@ std::string ResolveDataFile(const std::string& gamePath) {
   return host;
 }
 
-void ParseIdPathLine(const char* line, std::string& id, std::string& path) {
-  KeyValue kv;
-  if (!SplitKeyValue(line, kv)) return;
-  if (kv.key == "id") {
-    id = kv.value;
-  } else if (kv.key == "path") {
-    path = kv.value;
-  }
-}

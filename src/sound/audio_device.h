@@ -14,5 +14,3 @@ platform::IAudio* OpenAudioDevice();
 // folder such as the one a record without path names).
 std::string ResolveDataFile(const std::string& gamePath);
 
-// A table line "id=..." or "path=..."; other keys are ignored.
-void ParseIdPathLine(const char* line, std::string& id, std::string& path);
