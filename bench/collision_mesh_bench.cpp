@@ -65,6 +65,7 @@ void BuildMesh(benchmark::State& state, CollisionSearch search) {
   const std::vector<Triangle> level = Level(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     CollisionMesh mesh(search);
+    mesh.Reserve(level.size());  // as the model loader does
     for (const Triangle& t : level) mesh.AddFace(t.a, t.b, t.c);
     mesh.BuildIndex();
     benchmark::DoNotOptimize(mesh.Faces().data());

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
-using collision_detail::ItemBox;
 using collision_detail::kRelativeMargin;
 using collision_detail::SpatialGrid;
 
@@ -98,17 +98,70 @@ inline bool PushFromEdge(const CSegment& segment, Vector3& centre, float radius)
   return true;
 }
 
-ItemBox FaceBox(const CFace& f) {
-  ItemBox box;
-  if (!HasSurface(f)) {
-    box.kind = ItemBox::Never;
-    return box;
+// Item boxes for the grid, as floats. Corners are exact in float and the margin (relative to the
+// coordinates' size) is thousands of units in the last place, far above both the rounding of the
+// exact tests and that of the float arithmetic here.
+class BoxBuilder {
+ public:
+  void Include(const Vector3& p) {
+    if (!IsFinite(p)) {
+      always_ = true;
+      return;
+    }
+    const float v[3] = {p.x, p.y, p.z};
+    for (int a = 0; a < 3; ++a) {
+      lo_[a] = std::min(lo_[a], v[a]);
+      hi_[a] = std::max(hi_[a], v[a]);
+      size_ = std::max(size_, std::fabs(v[a]));
+    }
   }
-  if (!IsFinite(f.a) || !IsFinite(f.b) || !IsFinite(f.c)) {
-    box.kind = ItemBox::Always;
-    return box;
+  // An edge reaches from its start to start + vector as computed in float.
+  void IncludeSegment(const CSegment& segment) {
+    Include(segment.start);
+    Include(segment.start + segment.vector);
   }
-  // A sliver's normal is too uncertain to bound where its tests can succeed.
+  void MakeAlways() { always_ = true; }
+
+  // lo xyz, hi xyz; from -inf to +inf for an item every query must test, empty (lo above hi)
+  // when nothing was included.
+  void Write(float out[6]) const {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    if (always_) {
+      Always(out);
+      return;
+    }
+    if (lo_[0] > hi_[0]) {
+      for (int a = 0; a < 3; ++a) out[a] = kInf, out[a + 3] = -kInf;
+      return;
+    }
+    float extent = 0.0f;
+    for (int a = 0; a < 3; ++a) extent = std::max(extent, hi_[a] - lo_[a]);
+    // An edge's own reach counts its start, its end and its vector (at most the extent).
+    const float margin = static_cast<float>(kRelativeMargin) * 1.01f * (2.0f * size_ + extent) + 1e-30f;
+    for (int a = 0; a < 3; ++a) {
+      out[a] = lo_[a] - margin;
+      out[a + 3] = hi_[a] + margin;
+    }
+  }
+
+ private:
+  static void Always(float out[6]) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    for (int a = 0; a < 3; ++a) out[a] = -kInf, out[a + 3] = kInf;
+  }
+
+  float lo_[3] = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                  std::numeric_limits<float>::infinity()};
+  float hi_[3] = {-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                  -std::numeric_limits<float>::infinity()};
+  float size_ = 0.0f;
+  bool always_ = false;
+};
+
+// A face with a surface reaches its corners; a sliver's normal is too uncertain to bound where
+// its tests can succeed, so every query tests it.
+void IncludeFace(const CFace& f, BoxBuilder& box) {
+  if (!HasSurface(f)) return;
   const Vector3 e1 = f.b - f.a, e2 = f.c - f.b;
   const Vector3 cross = Vec3Cross(e1, e2);
   const double crossSq = static_cast<double>(cross.x) * cross.x + static_cast<double>(cross.y) * cross.y +
@@ -116,61 +169,12 @@ ItemBox FaceBox(const CFace& f) {
   const double e1Sq = static_cast<double>(e1.x) * e1.x + static_cast<double>(e1.y) * e1.y + static_cast<double>(e1.z) * e1.z;
   const double e2Sq = static_cast<double>(e2.x) * e2.x + static_cast<double>(e2.y) * e2.y + static_cast<double>(e2.z) * e2.z;
   if (!(crossSq >= 1e-4 * e1Sq * e2Sq) || !std::isfinite(crossSq)) {
-    box.kind = ItemBox::Always;
-    return box;
+    box.MakeAlways();
+    return;
   }
-  double lo[3], hi[3], p[3];
-  ToDouble(f.a, lo);
-  ToDouble(f.a, hi);
-  for (const Vector3* corner : {&f.b, &f.c}) {
-    ToDouble(*corner, p);
-    for (int a = 0; a < 3; ++a) {
-      lo[a] = std::min(lo[a], p[a]);
-      hi[a] = std::max(hi[a], p[a]);
-    }
-  }
-  double extent = 0;
-  for (int a = 0; a < 3; ++a) extent = std::max(extent, hi[a] - lo[a]);
-  const double margin = kRelativeMargin * (std::max({MaxAbs(f.a), MaxAbs(f.b), MaxAbs(f.c)}) + extent) + 1e-30;
-  for (int a = 0; a < 3; ++a) {
-    box.lo[a] = lo[a] - margin;
-    box.hi[a] = hi[a] + margin;
-  }
-  return box;
-}
-
-ItemBox SegmentBox(const CSegment& segment) {
-  ItemBox box;
-  const Vector3 end = segment.start + segment.vector;
-  if (!IsFinite(segment.start) || !IsFinite(segment.vector) || !IsFinite(end)) {
-    box.kind = ItemBox::Always;
-    return box;
-  }
-  double s[3], e[3];
-  ToDouble(segment.start, s);
-  ToDouble(end, e);
-  const double margin = kRelativeMargin * (MaxAbs(segment.start) + MaxAbs(end) + MaxAbs(segment.vector)) + 1e-30;
-  for (int a = 0; a < 3; ++a) {
-    box.lo[a] = std::min(s[a], e[a]) - margin;
-    box.hi[a] = std::max(s[a], e[a]) + margin;
-  }
-  return box;
-}
-
-ItemBox Union(const ItemBox& a, const ItemBox& b) {
-  if (a.kind == ItemBox::Always || b.kind == ItemBox::Always) {
-    ItemBox always;
-    always.kind = ItemBox::Always;
-    return always;
-  }
-  if (a.kind == ItemBox::Never) return b;
-  if (b.kind == ItemBox::Never) return a;
-  ItemBox both;
-  for (int i = 0; i < 3; ++i) {
-    both.lo[i] = std::min(a.lo[i], b.lo[i]);
-    both.hi[i] = std::max(a.hi[i], b.hi[i]);
-  }
-  return both;
+  box.Include(f.a);
+  box.Include(f.b);
+  box.Include(f.c);
 }
 
 // Runs test(i) over items 0..count-1 in order, as a full scan would, but only over those
@@ -198,16 +202,18 @@ void VisitAroundCentre(bool indexed, Gather gatherBox, MayMeet mayMeet, std::siz
     Vector3 gatheredAt = centre;
     bool gathered = gather(gatheredAt);
     std::size_t k = 0;
+    // The box around the current centre that an item must meet to be tested.
     float lo[3], hi[3];
-    auto near = [&](std::uint32_t i) {
+    auto around = [&] {
       const float reach = radius + static_cast<float>(kRelativeMargin * (MaxAbs(centre) + radius)) + 1e-30f;
       lo[0] = centre.x - reach, lo[1] = centre.y - reach, lo[2] = centre.z - reach;
       hi[0] = centre.x + reach, hi[1] = centre.y + reach, hi[2] = centre.z + reach;
-      return mayMeet(i, lo, hi);
     };
+    around();
     while (gathered && k < candidates.size()) {
       const std::uint32_t i = candidates[k++];
-      if (!near(i) || !test(i)) continue;
+      if (!mayMeet(i, lo, hi) || !test(i)) continue;
+      around();
       const bool left = std::fabs(static_cast<double>(centre.x) - gatheredAt.x) > margin ||
                         std::fabs(static_cast<double>(centre.y) - gatheredAt.y) > margin ||
                         std::fabs(static_cast<double>(centre.z) - gatheredAt.z) > margin || !IsFinite(centre);
@@ -232,30 +238,30 @@ Vector3 WorldNormal(const Vector3& n, const Matrix& normalMatrix) {
 
 // ---- CollisionLine ----
 
-void CollisionLine::Prepare(const Vector3& start, const Vector3& vector, Pending& pending) const {
-  pending.end = start + vector;
-  pending.back = -vector;
-  const Vector3& e = pending.end;
-  const Vector3& b = pending.back;
-  pending.hasSame = collision_detail::ExactKeyIndex::Hash({start.x, start.y, start.z, vector.x, vector.y, vector.z},
-                                                          pending.same);
-  pending.hasReverse = collision_detail::ExactKeyIndex::Hash({e.x, e.y, e.z, b.x, b.y, b.z}, pending.reverse);
-  if (pending.hasSame) keys_.Prefetch(pending.same);
-  if (pending.hasReverse) keys_.Prefetch(pending.reverse);
+bool CollisionLine::StoredFrom(std::uint32_t id, const Vector3& vector) const {
+  if (id >= newestFrom_.size()) return false;
+  for (std::uint32_t i = newestFrom_[id]; i != PointIndex::kNone; i = olderFrom_[i]) {
+    if (Equal(segments_[i].vector, vector)) return true;
+  }
+  return false;
 }
 
-bool CollisionLine::Stored(std::uint32_t hash, const Vector3& start, const Vector3& vector) const {
-  return keys_.Contains(hash, [&](std::uint32_t i) {
-    return Equal(segments_[i].start, start) && Equal(segments_[i].vector, vector);
-  });
-}
-
-void CollisionLine::AddPending(const Vector3& start, const Vector3& vector, const Pending& pending) {
-  if (pending.hasSame && Stored(pending.same, start, vector)) return;
-  if (pending.hasReverse && Stored(pending.reverse, pending.end, pending.back)) return;
+void CollisionLine::Add(const Vector3& start, const Vector3& vector, std::uint32_t startId, const Vector3& endPoint,
+                        std::uint32_t endId) {
+  if (startId != PointIndex::kNone && StoredFrom(startId, vector)) return;
+  const Vector3 end = start + vector;
+  if (!Equal(end, endPoint)) endId = points_.Find(end);
+  if (endId != PointIndex::kNone && StoredFrom(endId, -vector)) return;
+  const auto index = static_cast<std::uint32_t>(segments_.size());
   segments_.push_back({start, vector});
   grid_.Clear();
-  if (pending.hasSame) keys_.Insert(pending.same, static_cast<std::uint32_t>(segments_.size() - 1));
+  if (startId == PointIndex::kNone) {
+    olderFrom_.push_back(PointIndex::kNone);
+    return;
+  }
+  if (startId >= newestFrom_.size()) newestFrom_.resize(points_.Count(), PointIndex::kNone);
+  olderFrom_.push_back(newestFrom_[startId]);
+  newestFrom_[startId] = index;
 }
 
 void CollisionLine::AddSegment(const Vector3& start, const Vector3& vector) {
@@ -269,14 +275,19 @@ void CollisionLine::AddSegment(const Vector3& start, const Vector3& vector) {
     segments_.push_back({start, vector});
     return;
   }
-  Pending pending;
-  Prepare(start, vector, pending);
-  AddPending(start, vector, pending);
+  const std::uint32_t startId = points_.FindOrAdd(start);
+  Add(start, vector, startId, start, startId);
 }
 
 void CollisionLine::BuildIndex() const {
   if (search_ != CollisionSearch::Indexed || grid_.Built()) return;
-  grid_.Build(segments_.size(), [this](std::uint32_t i) { return SegmentBox(segments_[i]); });
+  float* boxes = grid_.StartBuild(segments_.size());
+  for (std::size_t i = 0; i < segments_.size(); ++i) {
+    BoxBuilder box;
+    box.IncludeSegment(segments_[i]);
+    box.Write(boxes + 6 * i);
+  }
+  grid_.Build();
 }
 
 bool CollisionLine::EdgeQuery(CShapeInfo& probe, Vector3& centre) const {
@@ -306,6 +317,25 @@ bool CollisionMesh::Find(const Vector3& a, const Vector3& b, const Vector3& c) c
   return false;
 }
 
+std::uint32_t CollisionMesh::CornerId(const Vector3& p) {
+  for (int k = 0; k < 3; ++k) {
+    if (lastId_[k] != collision_detail::PointIndex::kNone && Equal(lastCorner_[k], p)) return lastId_[k];
+  }
+  return line_.points_.FindOrAdd(p);
+}
+
+void CollisionMesh::Reserve(std::size_t faces) {
+  // Beyond any real mesh, and the growth takes over (reserving is only a hint).
+  faces = std::min<std::size_t>(faces, std::size_t{1} << 26);
+  faces_.reserve(faces);
+  faceLinks_.reserve(faces);
+  edgeEnd_.reserve(faces);
+  // A closed mesh has one and a half edges per face, loose triangles three; room reserved and
+  // left unused is never touched.
+  line_.segments_.reserve(3 * faces);
+  line_.olderFrom_.reserve(3 * faces);
+}
+
 void CollisionMesh::AddFace(const Vector3& a, const Vector3& b, const Vector3& c) {
   const Vector3 ab = b - a, bc = c - b, ca = a - c;
   if (search_ == CollisionSearch::Linear) {
@@ -316,39 +346,47 @@ void CollisionMesh::AddFace(const Vector3& a, const Vector3& b, const Vector3& c
     line_.AddSegment(c, ca);
     return;
   }
-  // All seven searches start loading their slots before the first one waits for memory.
-  std::uint32_t hash = 0;
-  const bool keyed = collision_detail::ExactKeyIndex::Hash({a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z}, hash);
-  if (keyed) keys_.Prefetch(hash);
-  CollisionLine::Pending edges[3];
-  line_.Prepare(a, ab, edges[0]);
-  line_.Prepare(b, bc, edges[1]);
-  line_.Prepare(c, ca, edges[2]);
-  if (keyed && keys_.Contains(hash, [&](std::uint32_t i) {
-        const CFace& f = faces_[i];
-        return Equal(f.a, a) && Equal(f.b, b) && Equal(f.c, c);
-      })) {
-    return;
+  using PointIndex = collision_detail::PointIndex;
+  constexpr std::uint32_t kNone = PointIndex::kNone;
+  PointIndex& points = line_.points_;
+  const std::uint32_t ia = CornerId(a), ib = CornerId(b), ic = CornerId(c);
+  lastCorner_[0] = a, lastCorner_[1] = b, lastCorner_[2] = c;
+  lastId_[0] = ia, lastId_[1] = ib, lastId_[2] = ic;
+  // Equal corners have equal numbers, and a corner with a NaN (no number) equals nothing.
+  const bool keyed = ia != kNone && ib != kNone && ic != kNone;
+  if (keyed && ia < newestAt_.size()) {
+    for (std::uint32_t f = newestAt_[ia]; f != kNone; f = faceLinks_[f].older) {
+      if (faceLinks_[f].b == ib && faceLinks_[f].c == ic) return;
+    }
   }
+  const auto index = static_cast<std::uint32_t>(faces_.size());
   faces_.push_back({a, b, c, Vec3Normalize(Vec3Cross(ab, bc))});
   grid_.Clear();
-  if (keyed) keys_.Insert(hash, static_cast<std::uint32_t>(faces_.size() - 1));
-  line_.AddPending(a, ab, edges[0]);
-  line_.AddPending(b, bc, edges[1]);
-  line_.AddPending(c, ca, edges[2]);
+  if (keyed) {
+    if (ia >= newestAt_.size()) newestAt_.resize(points.Count(), kNone);
+    faceLinks_.push_back({ib, ic, newestAt_[ia]});
+    newestAt_[ia] = index;
+  } else {
+    faceLinks_.push_back({kNone, kNone, kNone});
+  }
+  line_.Add(a, ab, ia, b, ib);
+  line_.Add(b, bc, ib, c, ic);
+  line_.Add(c, ca, ic, a, ia);
   edgeEnd_.push_back(static_cast<std::uint32_t>(line_.segments_.size()));
 }
 
 void CollisionMesh::BuildIndex() const {
   if (search_ != CollisionSearch::Indexed || grid_.Built()) return;
   // One grid serves faces and edges: each face's box also holds the edges that face brought.
-  grid_.Build(faces_.size(), [this](std::uint32_t i) {
-    ItemBox box = FaceBox(faces_[i]);
-    for (std::uint32_t e = i == 0 ? 0 : edgeEnd_[i - 1]; e < edgeEnd_[i]; ++e) {
-      box = Union(box, SegmentBox(line_.segments_[e]));
-    }
-    return box;
-  });
+  float* boxes = grid_.StartBuild(faces_.size());
+  std::uint32_t edge = 0;
+  for (std::size_t i = 0; i < faces_.size(); ++i) {
+    BoxBuilder box;
+    IncludeFace(faces_[i], box);
+    for (; edge < edgeEnd_[i]; ++edge) box.IncludeSegment(line_.segments_[edge]);
+    box.Write(boxes + 6 * i);
+  }
+  grid_.Build();
 }
 
 bool CollisionMesh::SpherePass(CShapeInfo& probe, Vector3& centre, const Matrix& world, const Matrix& normalMatrix,
@@ -375,10 +413,15 @@ bool CollisionMesh::SpherePass(CShapeInfo& probe, Vector3& centre, const Matrix&
     return pushed;
   }
   // The edges of the faces the grid gathers, in order: edge indices rise with face indices.
+  // A face's box holds the edges it brought, so only faces whose box meets the gathering box
+  // bring candidates (the box's slack is far above the rounding to float).
   auto gatherEdges = [this](const double lo[3], const double hi[3], std::vector<std::uint32_t>& out) {
     out.clear();
     if (!grid_.GatherBox(lo, hi, faceScratch_)) return false;
+    const float flo[3] = {static_cast<float>(lo[0]), static_cast<float>(lo[1]), static_cast<float>(lo[2])};
+    const float fhi[3] = {static_cast<float>(hi[0]), static_cast<float>(hi[1]), static_cast<float>(hi[2])};
     for (std::uint32_t f : faceScratch_) {
+      if (!grid_.MayMeet(f, flo, fhi)) continue;
       for (std::uint32_t e = f == 0 ? 0 : edgeEnd_[f - 1]; e < edgeEnd_[f]; ++e) out.push_back(e);
     }
     return true;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "collision/collision.h"
-#include "collision/exact_key_index.h"
+#include "collision/point_index.h"
 #include "collision/spatial_grid.h"
 #include "model/collision_mesh_builder.h"
 
@@ -47,20 +47,20 @@ class CollisionLine {
 
  private:
   friend class CollisionMesh;
-  // The two searches a new segment needs: itself, and the same edge seen from the other end.
-  struct Pending {
-    Vector3 end, back;
-    std::uint32_t same, reverse;  // hashes
-    bool hasSame, hasReverse;     // false for a key with a NaN, which equals nothing
-  };
-  // Computes the hashes and starts loading their slots; AddPending then decides.
-  void Prepare(const Vector3& start, const Vector3& vector, Pending& pending) const;
-  void AddPending(const Vector3& start, const Vector3& vector, const Pending& pending);
-  bool Stored(std::uint32_t hash, const Vector3& start, const Vector3& vector) const;
+  using PointIndex = collision_detail::PointIndex;
+  // AddSegment with the start's number; the caller may know the number of the point the
+  // segment ends at (endPoint, endId), which saves a search when start + vector rounds to it.
+  void Add(const Vector3& start, const Vector3& vector, std::uint32_t startId, const Vector3& endPoint,
+           std::uint32_t endId);
+  // Whether a stored segment starts at the numbered point and has this vector.
+  bool StoredFrom(std::uint32_t id, const Vector3& vector) const;
 
   CollisionSearch search_;
   std::vector<CSegment> segments_;
-  collision_detail::ExactKeyIndex keys_;  // segments_ by (start, vector), for AddSegment
+  // The duplicate searches (indexed): segments by the number of their start.
+  PointIndex points_;                     // segment starts; a mesh numbers all its corners here
+  std::vector<std::uint32_t> newestFrom_;  // per point: the newest segment starting there
+  std::vector<std::uint32_t> olderFrom_;   // per segment: the one stored before it from the same start
   mutable collision_detail::SpatialGrid grid_;
   mutable std::vector<std::uint32_t> candidates_;
 };
@@ -78,6 +78,7 @@ class CollisionMesh : public ICollisionMeshBuilder {
   // Appends the face and its edges (a, b - a), (b, c - b), (c, a - c), unless a face with
   // exactly these corners in this order is stored already.
   void AddFace(const Vector3& a, const Vector3& b, const Vector3& c) override;
+  void Reserve(std::size_t faces) override;
   // Pushes the probe sphere out of faces, then edges; contact normals and points (world) for
   // each face that pushed; on a hit probe.position is the corrected centre.
   virtual bool SphereQuery(CShapeInfo& probe) const;
@@ -98,6 +99,9 @@ class CollisionMesh : public ICollisionMeshBuilder {
 
  private:
   bool Find(const Vector3& a, const Vector3& b, const Vector3& c) const;
+  // The corner's number in line_'s points; neighbouring faces share corners, so the last
+  // face's are tried first.
+  std::uint32_t CornerId(const Vector3& p);
   // Faces then edges against the sphere (centre, probe.radius) in model space.
   bool SpherePass(CShapeInfo& probe, Vector3& centre, const Matrix& world, const Matrix& normalMatrix,
                   bool points) const;
@@ -105,7 +109,16 @@ class CollisionMesh : public ICollisionMeshBuilder {
   CollisionSearch search_;
   std::vector<CFace> faces_;
   CollisionLine line_;
-  collision_detail::ExactKeyIndex keys_;  // faces_ by corners, for AddFace
+  // The duplicate search (indexed): faces by the numbers of their corners in line_'s points.
+  struct FaceLink {
+    std::uint32_t b, c;   // the numbers of corners b and c
+    std::uint32_t older;  // the face stored before it with the same corner a
+  };
+  std::vector<std::uint32_t> newestAt_;  // per point: the newest face whose corner a it is
+  std::vector<FaceLink> faceLinks_;
+  Vector3 lastCorner_[3] = {};
+  std::uint32_t lastId_[3] = {collision_detail::PointIndex::kNone, collision_detail::PointIndex::kNone,
+                              collision_detail::PointIndex::kNone};
   std::vector<std::uint32_t> edgeEnd_;    // per face: the edge count after its edges (indexed search)
   mutable collision_detail::SpatialGrid grid_;  // faces, each with the edges it brought
   mutable std::vector<std::uint32_t> candidates_;

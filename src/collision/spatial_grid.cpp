@@ -25,21 +25,10 @@ long long CellsFor(const double extent[3], double h, int dims[3]) {
   return total;
 }
 
-// The largest float not above v (v finite).
-float FloatAtMost(double v) {
-  float f = static_cast<float>(v);
-  if (static_cast<double>(f) <= v) return f;
-  std::uint32_t u;
-  std::memcpy(&u, &f, sizeof u);
-  if (f > 0.0f) {
-    --u;
-  } else if (f < 0.0f) {
-    ++u;
-  } else {
-    u = 0x80000001u;  // the negative float nearest zero
-  }
-  std::memcpy(&f, &u, sizeof f);
-  return f;
+bool Finite(const float box[6]) {
+  bool finite = true;
+  for (int i = 0; i < 6; ++i) finite &= std::isfinite(box[i]);
+  return finite;
 }
 
 }  // namespace
@@ -48,33 +37,27 @@ void SpatialGrid::Clear() {
   if (built_) *this = SpatialGrid();
 }
 
-void SpatialGrid::Build(std::size_t count, const std::function<ItemBox(std::uint32_t)>& boxOf) {
+float* SpatialGrid::StartBuild(std::size_t count) {
   Clear();
-  built_ = true;
   itemCount_ = count;
-  // Building a large grid costs mostly the fresh memory it touches: the boxes are kept once, as
-  // floats rounded outwards, and everything below is computed from them.
   itemBoxes_.resize(count * 6);
-  constexpr float kInf = std::numeric_limits<float>::infinity();
+  return itemBoxes_.data();
+}
+
+void SpatialGrid::Build() {
+  built_ = true;
+  const std::size_t count = itemCount_;
+  // Building a large grid costs mostly the fresh memory it touches: the boxes are kept once, as
+  // floats, and everything below is computed from them.
   double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
   std::size_t normal = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
-    const ItemBox item = boxOf(i);
-    float* b = &itemBoxes_[static_cast<std::size_t>(i) * 6];
-    for (int a = 0; a < 3; ++a) {
-      if (item.kind == ItemBox::Normal) {
-        b[a] = FloatAtMost(item.lo[a]);
-        b[a + 3] = -FloatAtMost(-item.hi[a]);
-      } else if (item.kind == ItemBox::Always) {
-        b[a] = -kInf;
-        b[a + 3] = kInf;
-      } else {
-        b[a] = kInf;  // an empty box: meets nothing
-        b[a + 3] = -kInf;
-      }
+    const float* b = &itemBoxes_[static_cast<std::size_t>(i) * 6];
+    if (!Finite(b)) {
+      // Infinite bounds reach everywhere; an empty box (lo above hi) nowhere.
+      if (b[0] <= b[3]) always_.push_back(i);
+      continue;
     }
-    if (item.kind == ItemBox::Always) always_.push_back(i);
-    if (item.kind != ItemBox::Normal) continue;
     for (int a = 0; a < 3; ++a) {
       lo[a] = normal == 0 ? b[a] : std::min(lo[a], static_cast<double>(b[a]));
       hi[a] = normal == 0 ? b[a + 3] : std::max(hi[a], static_cast<double>(b[a + 3]));
@@ -118,7 +101,7 @@ void SpatialGrid::Build(std::size_t count, const std::function<ItemBox(std::uint
     const double blo[3] = {b[0], b[1], b[2]}, bhi[3] = {b[3], b[4], b[5]};
     CellRange(blo, bhi, r, r + 3);
   };
-  auto gridded = [&](std::uint32_t i) { return std::isfinite(itemBoxes_[static_cast<std::size_t>(i) * 6]); };
+  auto gridded = [&](std::uint32_t i) { return Finite(&itemBoxes_[static_cast<std::size_t>(i) * 6]); };
   for (std::uint32_t i = 0; i < count; ++i) {
     if (!gridded(i)) continue;
     int r[6];
@@ -152,11 +135,16 @@ void SpatialGrid::Build(std::size_t count, const std::function<ItemBox(std::uint
 }
 
 void SpatialGrid::CellRange(const double lo[3], const double hi[3], int from[3], int to[3]) const {
+  // Clamped into the grid, then truncated: the floor of a number that is not negative.
+  auto cellOf = [this](double v, int a) {
+    v = (v - origin_[a]) * inverseCell_;
+    const double last = dims_[a] - 1;
+    if (!(v > 0.0)) return 0;
+    return static_cast<int>(v < last ? v : last);
+  };
   for (int a = 0; a < 3; ++a) {
-    const double f = std::floor((lo[a] - origin_[a]) * inverseCell_);
-    const double t = std::floor((hi[a] - origin_[a]) * inverseCell_);
-    from[a] = static_cast<int>(std::clamp(f, 0.0, static_cast<double>(dims_[a] - 1)));
-    to[a] = static_cast<int>(std::clamp(t, 0.0, static_cast<double>(dims_[a] - 1)));
+    from[a] = cellOf(lo[a], a);
+    to[a] = cellOf(hi[a], a);
   }
 }
 
@@ -167,25 +155,10 @@ bool SpatialGrid::Overlaps(const double lo[3], const double hi[3]) const {
   return true;
 }
 
-void SpatialGrid::NextStamp() const {
-  // The marks are scratch of the queries, made at the first one.
-  if (itemStamp_.size() != itemCount_) {
-    itemStamp_.assign(itemCount_, 0);
-    bits_.assign((itemCount_ + 63) / 64, 0);
-    cellStamp_.assign(cellStart_.empty() ? 0 : cellStart_.size() - 1, 0);
-    stamp_ = 0;
-  }
-  if (++stamp_ == 0) {
-    std::fill(itemStamp_.begin(), itemStamp_.end(), 0);
-    std::fill(cellStamp_.begin(), cellStamp_.end(), 0);
-    stamp_ = 1;
-  }
-}
-
 // Whether the item's box, grown by the thickness, meets the segment from s to s + d: the slab
 // test in double. Its rounding is far below the thickness, so it never turns away an item that
 // the segment meets.
-bool SpatialGrid::SegmentMeets(std::uint32_t item, const Segment& segment) const {
+inline bool SpatialGrid::SegmentMeets(std::uint32_t item, const Segment& segment) const {
   const float* b = &itemBoxes_[static_cast<std::size_t>(item) * 6];
   double t0 = 0.0, t1 = 1.0;
   for (int a = 0; a < 3; ++a) {
@@ -204,52 +177,66 @@ bool SpatialGrid::SegmentMeets(std::uint32_t item, const Segment& segment) const
   return true;
 }
 
-void SpatialGrid::CollectAlong(const int from[3], const int to[3], const Segment& segment,
-                               std::vector<std::uint32_t>& out) const {
+void SpatialGrid::AddCells(const int from[3], const int to[3], RecentCells& recent) const {
   for (int z = from[2]; z <= to[2]; ++z) {
     for (int y = from[1]; y <= to[1]; ++y) {
       for (int x = from[0]; x <= to[0]; ++x) {
-        const std::size_t c = (static_cast<std::size_t>(z) * dims_[1] + y) * dims_[0] + x;
-        if (cellStamp_[c] == stamp_) continue;
-        cellStamp_[c] = stamp_;
-        for (std::uint32_t e = cellStart_[c]; e < cellStart_[c + 1]; ++e) {
-          const std::uint32_t item = entries_[e];
-          if (itemStamp_[item] == stamp_) continue;
-          itemStamp_[item] = stamp_;
-          if (SegmentMeets(item, segment)) out.push_back(item);
-        }
+        const auto c = static_cast<std::uint32_t>((static_cast<std::size_t>(z) * dims_[1] + y) * dims_[0] + x);
+        if (recent.Seen(c)) continue;
+        walkCells_.push_back(c);
       }
     }
+  }
+}
+
+// The cells' lists, their entries and the entries' boxes lie all over memory: each stage starts
+// loading what the next one reads for every cell at once, rather than waiting cell by cell.
+void SpatialGrid::CollectAlong(const Segment& segment, std::vector<std::uint32_t>& out) const {
+  for (std::uint32_t c : walkCells_) __builtin_prefetch(&cellStart_[c]);
+  walkItems_.clear();
+  for (std::uint32_t c : walkCells_) {
+    const std::uint32_t begin = cellStart_[c], end = cellStart_[c + 1];
+    if (begin != end) __builtin_prefetch(&entries_[begin]);
+  }
+  RecentItems recent;
+  for (std::uint32_t c : walkCells_) {
+    for (std::uint32_t e = cellStart_[c]; e < cellStart_[c + 1]; ++e) {
+      const std::uint32_t item = entries_[e];
+      if (recent.Seen(item)) continue;
+      __builtin_prefetch(&itemBoxes_[static_cast<std::size_t>(item) * 6]);
+      walkItems_.push_back(item);
+    }
+  }
+  for (std::uint32_t item : walkItems_) {
+    if (SegmentMeets(item, segment)) out.push_back(item);
   }
 }
 
 void SpatialGrid::CollectCells(const int from[3], const int to[3], std::vector<std::uint32_t>& out) const {
+  RecentItems recent;
   for (int z = from[2]; z <= to[2]; ++z) {
     for (int y = from[1]; y <= to[1]; ++y) {
       for (int x = from[0]; x <= to[0]; ++x) {
         const std::size_t c = (static_cast<std::size_t>(z) * dims_[1] + y) * dims_[0] + x;
-        if (cellStamp_[c] == stamp_) continue;
-        cellStamp_[c] = stamp_;
         for (std::uint32_t e = cellStart_[c]; e < cellStart_[c + 1]; ++e) {
           const std::uint32_t item = entries_[e];
-          if (itemStamp_[item] == stamp_) continue;
-          itemStamp_[item] = stamp_;
-          out.push_back(item);
+          if (!recent.Seen(item)) out.push_back(item);
         }
       }
     }
   }
 }
 
+// An item lies in several cells: the repeats go here, and the rest comes out in order.
 void SpatialGrid::Finish(std::vector<std::uint32_t>& out) const {
-  for (std::uint32_t item : always_) {
-    if (itemStamp_[item] != stamp_) out.push_back(item);
-  }
+  out.insert(out.end(), always_.begin(), always_.end());
   // Many candidates come out in order faster through a bitmap of all items than sorted.
-  if (out.size() >= 64 && out.size() * 4 >= bits_.size()) {
+  const std::size_t words = (itemCount_ + 63) / 64;
+  if (out.size() >= 64 && out.size() * 4 >= words) {
+    if (bits_.size() != words) bits_.assign(words, 0);
     for (std::uint32_t item : out) bits_[item >> 6] |= std::uint64_t{1} << (item & 63);
     out.clear();
-    for (std::size_t w = 0; w < bits_.size(); ++w) {
+    for (std::size_t w = 0; w < words; ++w) {
       std::uint64_t word = bits_[w];
       bits_[w] = 0;
       while (word != 0) {
@@ -260,6 +247,7 @@ void SpatialGrid::Finish(std::vector<std::uint32_t>& out) const {
     return;
   }
   std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 bool SpatialGrid::GatherBox(const double lo[3], const double hi[3], std::vector<std::uint32_t>& out) const {
@@ -267,12 +255,12 @@ bool SpatialGrid::GatherBox(const double lo[3], const double hi[3], std::vector<
   for (int a = 0; a < 3; ++a) {
     if (!std::isfinite(lo[a]) || !std::isfinite(hi[a])) return false;
   }
-  NextStamp();
   if (hasCells_ && Overlaps(lo, hi)) {
     int from[3], to[3];
     CellRange(lo, hi, from, to);
     const double span = static_cast<double>(to[0] - from[0] + 1) * (to[1] - from[1] + 1) * (to[2] - from[2] + 1);
-    if (span * 2 > static_cast<double>(cellStamp_.size()) && cellStamp_.size() > 8) return false;
+    const std::size_t cells = cellStart_.size() - 1;
+    if (span * 2 > static_cast<double>(cells) && cells > 8) return false;
     CollectCells(from, to, out);
   }
   Finish(out);
@@ -286,7 +274,6 @@ bool SpatialGrid::GatherSegment(const double s[3], const double d[3], double thi
     if (!std::isfinite(s[a]) || !std::isfinite(d[a])) return false;
   }
   if (!std::isfinite(thickness)) return false;
-  NextStamp();
   if (hasCells_) {
     // Clip the parameter range [0, 1] to the grid's bounds grown by the thickness.
     double t0 = 0.0, t1 = 1.0;
@@ -321,6 +308,8 @@ void SpatialGrid::Walk(const double s[3], const double d[3], double t0, double t
     segment.d[a] = d[a];
     segment.inverse[a] = d[a] != 0.0 ? 1.0 / d[a] : 0.0;
   }
+  RecentCells recent;
+  walkCells_.clear();
   int cell[3], step[3];
   double next[3], delta[3];
   for (int a = 0; a < 3; ++a) {
@@ -341,6 +330,7 @@ void SpatialGrid::Walk(const double s[3], const double d[3], double t0, double t
     }
   }
   double t = t0;
+  bool done = false;
   const long long limit = static_cast<long long>(dims_[0]) + dims_[1] + dims_[2] + 8;
   for (long long count = 0; count < limit; ++count) {
     int axis = 0;
@@ -355,15 +345,18 @@ void SpatialGrid::Walk(const double s[3], const double d[3], double t0, double t
     }
     int from[3], to[3];
     CellRange(lo, hi, from, to);
-    CollectAlong(from, to, segment, out);
-    if (exit >= t1) return;
+    AddCells(from, to, recent);
+    if (exit >= t1) {
+      done = true;
+      break;
+    }
     t = exit;
     cell[axis] += step[axis];
     next[axis] += delta[axis];
     if (cell[axis] < 0 || cell[axis] >= dims_[axis]) break;
   }
   // Left the grid, or ran out of steps: the rest of the segment in one box.
-  if (t < t1) {
+  if (t < t1 && !done) {
     double lo[3], hi[3];
     for (int a = 0; a < 3; ++a) {
       const double pa = s[a] + d[a] * t, pb = s[a] + d[a] * t1;
@@ -373,9 +366,10 @@ void SpatialGrid::Walk(const double s[3], const double d[3], double t0, double t
     if (Overlaps(lo, hi)) {
       int from[3], to[3];
       CellRange(lo, hi, from, to);
-      CollectAlong(from, to, segment, out);
+      AddCells(from, to, recent);
     }
   }
+  CollectAlong(segment, out);
 }
 
 }  // namespace collision_detail

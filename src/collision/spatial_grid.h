@@ -6,17 +6,9 @@
 // whose box cannot be trusted (not finite, too large) are candidates of every query.
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace collision_detail {
-
-struct ItemBox {
-  enum Kind : std::uint8_t { Normal, Always, Never };
-  double lo[3] = {0, 0, 0};
-  double hi[3] = {0, 0, 0};
-  Kind kind = Normal;
-};
 
 // Relative size of the margin added to item boxes (to their coordinates' magnitude) and to
 // query boxes; both are far above the few units of rounding of the exact tests.
@@ -25,8 +17,11 @@ constexpr double kQueryMargin = 1e-5;
 
 class SpatialGrid {
  public:
-  // Boxes of items 0..count-1, asked once each.
-  void Build(std::size_t count, const std::function<ItemBox(std::uint32_t)>& boxOf);
+  // The boxes of items 0..count-1, to be filled before Build: lo xyz, hi xyz per item, floats
+  // that hold everything the item's exact tests can reach. An item whose box runs from -inf to
+  // +inf is a candidate of every query; one with an empty box (lo above hi) of none.
+  float* StartBuild(std::size_t count);
+  void Build();
   void Clear();
   bool Built() const { return built_; }
 
@@ -54,8 +49,27 @@ class SpatialGrid {
     double s[3], d[3], inverse[3], thickness;
   };
   bool SegmentMeets(std::uint32_t item, const Segment& segment) const;
-  void CollectAlong(const int from[3], const int to[3], const Segment& segment, std::vector<std::uint32_t>& out) const;
-  void NextStamp() const;
+  // Numbers met lately (cells along a walk, items of neighbouring cells), by their low bits: a
+  // cheap filter for most repeats. Finish removes the rest.
+  template <std::size_t N>
+  struct Recent {
+    std::uint32_t seen[N];
+    Recent() {
+      for (std::uint32_t& s : seen) s = 0xFFFFFFFFu;
+    }
+    bool Seen(std::uint32_t n) {
+      std::uint32_t& slot = seen[n % N];
+      if (slot == n) return true;
+      slot = n;
+      return false;
+    }
+  };
+  using RecentCells = Recent<64>;
+  using RecentItems = Recent<256>;
+  // The cells from..to not seen lately, onto walkCells_.
+  void AddCells(const int from[3], const int to[3], RecentCells& recent) const;
+  // The items of walkCells_ whose boxes the segment meets, repeats included.
+  void CollectAlong(const Segment& segment, std::vector<std::uint32_t>& out) const;
   void Walk(const double s[3], const double d[3], double t0, double t1, double thickness,
             std::vector<std::uint32_t>& out) const;
   void Finish(std::vector<std::uint32_t>& out) const;
@@ -71,11 +85,10 @@ class SpatialGrid {
   std::vector<std::uint32_t> cellStart_;
   std::vector<std::uint32_t> entries_;
   std::vector<std::uint32_t> always_;
-  std::vector<float> itemBoxes_;  // lo xyz, hi xyz per item, rounded outwards
+  std::vector<float> itemBoxes_;  // lo xyz, hi xyz per item
   mutable std::vector<std::uint64_t> bits_;
-  mutable std::vector<std::uint32_t> itemStamp_;
-  mutable std::vector<std::uint32_t> cellStamp_;
-  mutable std::uint32_t stamp_ = 0;
+  mutable std::vector<std::uint32_t> walkCells_;  // scratch of the segment walks
+  mutable std::vector<std::uint32_t> walkItems_;
 };
 
 }  // namespace collision_detail

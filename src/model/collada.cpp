@@ -491,6 +491,9 @@ void Collada::CreateCollisionMesh() { CreateCollisionMesh(collisionMesh_, Matrix
 
 void Collada::CreateCollisionMesh(std::unique_ptr<ICollisionMeshBuilder>& out, const Matrix& m) const {
   out = NewCollisionMesh();
+  std::size_t corners = 0;
+  for (const auto& material : materials_) corners += material->Indices().size();
+  out->Reserve(corners / 3);
   for (const auto& material : materials_) {
     Vector3 corner[3];
     int n = 0;

@@ -16,6 +16,8 @@ class ICollisionMeshBuilder {
   virtual ~ICollisionMeshBuilder() = default;
   // One triangle in the order given (the mesh's front-face convention is the caller's).
   virtual void AddFace(const Vector3& a, const Vector3& b, const Vector3& c) = 0;
+  // Room for this many faces in all: a hint that spares the copies of growing arrays.
+  virtual void Reserve(std::size_t faces) { (void)faces; }
 };
 
 class CTriangleList : public ICollisionMeshBuilder {
@@ -24,6 +26,7 @@ class CTriangleList : public ICollisionMeshBuilder {
     Vector3 a, b, c;
   };
   void AddFace(const Vector3& a, const Vector3& b, const Vector3& c) override { faces.push_back({a, b, c}); }
+  void Reserve(std::size_t count) override { faces.reserve(count); }
   std::vector<Face> faces;
 };
 

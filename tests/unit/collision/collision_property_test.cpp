@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -38,6 +39,7 @@ std::string Show(const Vector3& v) {
 class Twin {
  public:
   explicit Twin(const std::vector<Triangle>& triangles) : fast_(CollisionSearch::Indexed), plain_(CollisionSearch::Linear) {
+    fast_.Reserve(triangles.size());  // as the model loader does
     for (const Triangle& t : triangles) {
       fast_.AddFace(t.a, t.b, t.c);
       plain_.AddFace(t.a, t.b, t.c);
@@ -243,6 +245,32 @@ TEST(CollisionIndex, MatchesThePlainScansOnBoxesAndRandomSoups) {
   twin.ExpectSameStorage();
   Exercise(twin, triangles, random, 600, 2000, 3.0f);
   EXPECT_GT(twin.hits, twin.queries / 10);
+}
+
+// Keys the duplicate searches must treat exactly as == does: corners with a NaN (equal to
+// nothing, not even themselves), infinities (equal to themselves), -0 against +0, and edges whose
+// end start + vector rounds away from the corner it was computed from, so that the edge seen from
+// the neighbouring face is a different key.
+TEST(CollisionIndex, StoresTheSameFacesAndEdgesForCornersThatAreNotNumbersOrRound) {
+  const float nan = std::nanf("");
+  const float inf = std::numeric_limits<float>::infinity();
+  const Vector3 o{0, 0, 0}, z{-0.0f, 0.0f, -0.0f}, x{1, 0, 0}, y{0, 1, 0};
+  const Vector3 bad{nan, 0, 0}, far{inf, 0, 0}, low{0, -inf, 0};
+  // 1e8 + 0.3 rounds to 1e8 in float: b - a is 0 along x, and a + (b - a) is a itself.
+  const Vector3 big{1e8f, 0, 0}, bigNext{1e8f + 8.0f, 0.3f, 0}, tiny{1e8f, 0.7f, 1e-3f};
+  const Vector3 frac{0.1f, 0.7f, 0.3f}, odd{3.3f, -1.7f, 0.9f}, odd2{-2.9f, 0.35f, 7.1f};
+  const std::vector<Triangle> triangles = {
+      {o, x, y},      {z, x, y},       {y, o, x},     {x, o, y},        // -0 equals +0; rotated; reversed
+      {bad, x, y},    {bad, x, y},     {x, y, bad},   {o, bad, y},      // NaN: nothing is a duplicate
+      {far, x, y},    {far, x, y},     {x, far, low}, {low, x, far},    // infinities are duplicates
+      {big, bigNext, tiny}, {tiny, bigNext, big}, {bigNext, big, tiny}, {big, tiny, bigNext},
+      {frac, odd, odd2}, {odd2, odd, frac}, {odd, frac, odd2},  {frac, odd2, odd},
+      {o, o, o},      {o, o, x},       {x, o, o},     {bad, bad, bad},  // no area
+  };
+  Twin twin(triangles);
+  twin.ExpectSameStorage();
+  std::mt19937 random(3);
+  Exercise(twin, {triangles.begin() + 16, triangles.begin() + 20}, random, 40, 40, 1.0f);
 }
 
 TEST(CollisionIndex, MatchesThePlainScansWithCornersOfVeryDifferentMagnitudes) {
