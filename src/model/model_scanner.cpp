@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <charconv>
@@ -138,6 +139,7 @@ namespace {
 
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr float kFloatPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 constexpr std::uint64_t kIntPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
 // A plain decimal ([sign] digits [. digits] [e [sign] digits]) at p whose digits fit in 2^53 and
@@ -227,6 +229,13 @@ template <bool kChecked>
 inline bool SwarDecimal(const char* p, const char* end, float& out, const char*& next) {
   const bool negative = p < end && *p == '-';
   p += negative ? 1 : 0;
+  // The commonest token of all, one digit ("0" and "1" fill matrices and normals).
+  if (p < end && static_cast<unsigned char>(*p - '0') <= 9 && (p + 1 == end || p[1] == ' ')) {
+    const float digit = static_cast<float>(*p - '0');
+    out = std::bit_cast<float>(std::bit_cast<std::uint32_t>(digit) | (std::uint32_t{negative} << 31));
+    next = p + 1;
+    return true;
+  }
   std::uint64_t w = Load8<kChecked>(p, end);
   const int intDigits = LeadingDigits(w);
   if (intDigits == 8) return false;
@@ -249,7 +258,17 @@ inline bool SwarDecimal(const char* p, const char* end, float& out, const char*&
     }
   }
   if (intDigits + fracDigits == 0 || (p < end && *p != ' ')) return false;
-  const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[fracDigits];
+  if (mantissa < (1u << 24) && fracDigits <= 10) {
+    // Both operands are exact floats, and a quotient of floats rounded to double and then to
+    // float is the float quotient itself (53 >= 2 x 24 + 2 bits): the float division gives
+    // the same bits as the double one narrowed, sooner.
+    const float quotient = static_cast<float>(mantissa) / kFloatPowersOfTen[fracDigits];
+    out = std::bit_cast<float>(std::bit_cast<std::uint32_t>(quotient) | (std::uint32_t{negative} << 31));
+    next = p;
+    return true;
+  }
+  const double whole = static_cast<double>(mantissa);
+  const double magnitude = fracDigits == 0 ? whole : whole / kPowersOfTen[fracDigits];
   // The sign joins as a bit (the quotient is never negative, so this is its exact negation):
   // signs vary from number to number and a branch on them mispredicts.
   const double value =
@@ -269,6 +288,12 @@ inline bool AnyFastDecimal(const char* p, const char* end, float& out, const cha
 // Unsigned decimals of up to seven digits (no saturation possible) ending at end or a space.
 template <bool kChecked>
 inline bool SwarInt(const char* p, const char* end, std::int32_t& out, const char*& next) {
+  // One digit: joint numbers and influence counts.
+  if (p < end && static_cast<unsigned char>(*p - '0') <= 9 && (p + 1 == end || p[1] == ' ')) {
+    out = *p - '0';
+    next = p + 1;
+    return true;
+  }
   const std::uint64_t w = Load8<kChecked>(p, end);
   const int n = LeadingDigits(w);
   if (n == 0 || n == 8) return false;
@@ -373,11 +398,12 @@ namespace {
 bool HasTextModeBytes(const char* p, std::size_t n) {
   typedef unsigned char Bytes16 __attribute__((vector_size(16)));
   std::size_t i = 0;
-  for (; i + 64 <= n; i += 64) {
+  // Checked once per kilobyte: the check itself costs as much as the compares of a block.
+  for (; i + 1024 <= n; i += 1024) {
     Bytes16 any = {};
-    for (int k = 0; k < 4; ++k) {
+    for (std::size_t k = 0; k < 1024; k += 16) {
       Bytes16 v;
-      std::memcpy(&v, p + i + 16 * k, sizeof v);
+      std::memcpy(&v, p + i + k, sizeof v);
       any |= reinterpret_cast<Bytes16>((v == 0) | (v == '\r') | (v == 0x1A));
     }
     std::uint64_t lanes[2];
@@ -482,6 +508,7 @@ void CModelScanner::Close() {
   eof_ = false;
   pos_ = 0;
   lineBegin_ = lineEnd_ = nullptr;
+  longLines_.clear();
 }
 
 void CModelScanner::Seek(std::size_t position) {
@@ -493,7 +520,17 @@ void CModelScanner::ReadLine() {
   const char* data = text_;
   const std::size_t size = size_;
   const char* begin = data + pos_;
-  const void* nl = pos_ < size ? std::memchr(begin, '\n', size - pos_) : nullptr;
+  constexpr std::size_t kLongLine = 4096;
+  const auto known = std::lower_bound(longLines_.begin(), longLines_.end(), std::make_pair(pos_, std::size_t{0}));
+  const void* nl = nullptr;
+  if (known != longLines_.end() && known->first == pos_) {
+    nl = data + known->second - 1;
+  } else {
+    nl = pos_ < size ? std::memchr(begin, '\n', size - pos_) : nullptr;
+    if (nl != nullptr && static_cast<const char*>(nl) - begin >= static_cast<std::ptrdiff_t>(kLongLine)) {
+      longLines_.insert(known, {pos_, static_cast<std::size_t>(static_cast<const char*>(nl) + 1 - data)});
+    }
+  }
   const char* end = nl != nullptr ? static_cast<const char*>(nl) + 1 : data + size;
   if (nl == nullptr) eof_ = true;
   pos_ = static_cast<std::size_t>(end - data);

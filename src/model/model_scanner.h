@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class CModelScanner {
@@ -67,6 +68,9 @@ class CModelScanner {
   bool eof_ = false;
   bool open_ = false;
   bool hasNul_ = false;
+  // Where the long lines read so far end (begin, end offsets, in order): the loader passes over
+  // the file more than once, and the number arrays are single lines of megabytes.
+  std::vector<std::pair<std::size_t, std::size_t>> longLines_;
 };
 
 // Number arrays a load fills and drops, kept from one load to the next: fresh memory costs a page

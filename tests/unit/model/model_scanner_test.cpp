@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -150,6 +151,40 @@ TEST(ModelScannerLines, AgreesWithTheSharedLoader) {
     EXPECT_EQ(loader.SplitInts(), ints) << line;
     EXPECT_EQ(loader.SplitWords(), words) << line;
   }
+}
+
+// Long lines are remembered where they end, so passes after a rewind or a seek back must still
+// see every line whole, a long last line without its newline included, and the end of the file
+// where it is.
+TEST(ModelScannerLines, PassesAfterRewindAndSeekSeeTheSameLines) {
+  testing_support::TempDir dir;
+  const std::string longA = "<p>" + std::string(9000, '7') + "</p>\n";
+  const std::string longB = std::string(5000, 'x') + std::string(1, '\0') + std::string(20, 'y') + "\n";
+  const std::string text = "<a>\n" + longA + "<b>\n" + longB + longA + "tail " + std::string(6000, 'z');
+  dir.Write("long.dae", text);
+  SetDataRoot(dir.root());
+  CModelScanner scanner;
+  ASSERT_TRUE(scanner.Open(GetDataRoot() + "long.dae"));
+  auto readAll = [&] {
+    std::vector<std::pair<std::size_t, std::string>> lines;
+    while (!scanner.IsEof()) {
+      const std::size_t at = scanner.Tell();
+      scanner.ReadLine();
+      lines.emplace_back(at, std::string(scanner.Line()));
+    }
+    return lines;
+  };
+  const auto first = readAll();
+  ASSERT_EQ(first.size(), 6u);
+  EXPECT_EQ(first[1].second, longA);
+  EXPECT_EQ(first[3].second, std::string(5000, 'x'));  // a NUL ends the line for every search
+  EXPECT_EQ(first[5].second, "tail " + std::string(6000, 'z'));
+  scanner.Rewind();
+  EXPECT_EQ(readAll(), first);
+  scanner.Seek(first[3].first);
+  const auto rest = readAll();
+  ASSERT_EQ(rest.size(), 3u);
+  EXPECT_TRUE(std::equal(rest.begin(), rest.end(), first.begin() + 3));
 }
 
 // A line's content is parsed in place (reading up to 16 bytes past a number where the text goes
