@@ -334,6 +334,112 @@ void SplitContent(std::string_view text, std::vector<T>& out, Fast&& fast, Gener
   }
 }
 
+// ---- Padded content: the byte after it is readable and no digit ----
+//
+// There the digit loops need no bound (they stop at that byte at the latest), and the values
+// gather in a small local buffer that joins the result in blocks: the exporter forms cost a few
+// instructions per byte and every other token takes the general path.
+
+template <class T>
+class BlockOut {
+ public:
+  explicit BlockOut(std::vector<T>& out) : out_(out) {}
+  ~BlockOut() { out_.insert(out_.end(), values_, values_ + count_); }
+  BlockOut(const BlockOut&) = delete;
+  BlockOut& operator=(const BlockOut&) = delete;
+  void Add(T value) {
+    values_[count_++] = value;
+    if (count_ == kSize) {
+      out_.insert(out_.end(), values_, values_ + kSize);
+      count_ = 0;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kSize = 256;
+  std::vector<T>& out_;
+  T values_[kSize];
+  std::size_t count_ = 0;
+};
+
+inline unsigned DigitAt(const char* p) { return static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0'; }
+
+// The token from start (its end found at the next space or at end), through general, cut to the
+// token limit as the split rule cuts it.
+template <class General>
+auto GeneralToken(const char* start, const char*& p, const char* end, General& general) {
+  while (p < end && *p != ' ') ++p;
+  if (static_cast<std::size_t>(p - start) <= kMaxTokenBytes) return general(start, p);
+  const std::string token = LimitedToken(start, p);
+  return general(token.data(), token.data() + token.size());
+}
+
+// Unsigned decimals of up to nine digits (no saturation possible) directly, the rest through
+// ScanInt.
+void SplitPaddedInts(const char* p, const char* end, std::vector<std::int32_t>& out) {
+  auto general = [](const char* b, const char* e) { return ScanInt(b, e); };
+  BlockOut<std::int32_t> values(out);
+  for (;;) {
+    while (p < end && *p == ' ') ++p;
+    if (p >= end) break;
+    const char* start = p;
+    std::uint32_t value = 0;
+    for (unsigned d; (d = DigitAt(p)) <= 9; ++p) value = value * 10 + d;
+    const auto digits = p - start;
+    if (digits == 0 || digits > 9 || (p < end && *p != ' ')) {
+      p = start;
+      values.Add(GeneralToken(start, p, end, general));
+    } else {
+      values.Add(static_cast<std::int32_t>(value));
+    }
+  }
+}
+
+// [-]digits[.digits] with at most 15 digits directly: the mantissa and the power of ten are
+// exact doubles and their quotient is the correctly rounded double strtod gives; below 2^24 and
+// 10^10 both are exact floats, and a quotient of floats rounded to double and then to float is
+// the float quotient itself (53 >= 2 x 24 + 2 bits), so the float division gives those bits
+// sooner. Other forms through the general fast paths, then ScanFloat.
+void SplitPaddedFloats(const char* p, const char* end, std::vector<float>& out) {
+  auto general = [](const char* b, const char* e) {
+    float v;
+    const char* next;
+    return AnyFastDecimal<true>(b, e, v, next) && next == e ? v : ScanFloat(b, e);
+  };
+  static constexpr float kSigns[2] = {1.0f, -1.0f};
+  BlockOut<float> values(out);
+  for (;;) {
+    while (p < end && *p == ' ') ++p;
+    if (p >= end) break;
+    const char* start = p;
+    const unsigned negative = *p == '-';
+    p += negative;
+    std::uint64_t mantissa = 0;
+    const char* digitsFrom = p;
+    for (unsigned d; (d = DigitAt(p)) <= 9; ++p) mantissa = mantissa * 10 + d;
+    auto digits = p - digitsFrom;
+    std::ptrdiff_t fracDigits = 0;
+    if (*p == '.' && p < end) {
+      const char* fraction = ++p;
+      for (unsigned d; (d = DigitAt(p)) <= 9; ++p) mantissa = mantissa * 10 + d;
+      fracDigits = p - fraction;
+      digits += fracDigits;
+    }
+    if (digits == 0 || digits > 15 || (p < end && *p != ' ')) {
+      p = start;
+      values.Add(GeneralToken(start, p, end, general));
+      continue;
+    }
+    const auto m = static_cast<std::int64_t>(mantissa);  // below 10^15: the signed conversion needs no branch
+    if (m < (std::int64_t{1} << 24) && fracDigits <= 10) {
+      values.Add(std::copysign(static_cast<float>(m) / kFloatPowersOfTen[fracDigits], kSigns[negative]));
+    } else {
+      values.Add(static_cast<float>(
+          std::copysign(static_cast<double>(m) / kPowersOfTen[fracDigits], static_cast<double>(kSigns[negative]))));
+    }
+  }
+}
+
 }  // namespace
 
 // The text up to its first NUL or '\n' (the end of the text for the C string functions the
@@ -353,12 +459,15 @@ static bool Padded(std::string_view content, const char* readable) {
   return readable - end >= 16 && static_cast<unsigned char>(*end - '0') > 9;
 }
 
+// A content's end, without the '\n' a line without a closing tag ends with.
+static const char* ContentEnd(std::string_view text) {
+  const char* end = text.data() + text.size();
+  return text.empty() || end[-1] != '\n' ? end : end - 1;
+}
+
 static void SplitFloatsInto(std::string_view text, std::vector<float>& out, const char* readable) {
   if (Padded(text, readable)) {
-    SplitContent(
-        text, out,
-        [](const char* b, const char* e, float& v, const char*& next) { return AnyFastDecimal<false>(b, e, v, next); },
-        [](const char* b, const char* e) { return ScanFloat(b, e); });
+    if (text[0] != '\n') SplitPaddedFloats(text.data(), ContentEnd(text), out);
   } else {
     SplitContent(
         text, out,
@@ -369,10 +478,7 @@ static void SplitFloatsInto(std::string_view text, std::vector<float>& out, cons
 
 static void SplitIntsInto(std::string_view text, std::vector<std::int32_t>& out, const char* readable) {
   if (Padded(text, readable)) {
-    SplitContent(
-        text, out,
-        [](const char* b, const char* e, std::int32_t& v, const char*& next) { return SwarInt<false>(b, e, v, next); },
-        [](const char* b, const char* e) { return ScanInt(b, e); });
+    if (text[0] != '\n') SplitPaddedInts(text.data(), ContentEnd(text), out);
   } else {
     SplitContent(
         text, out,
