@@ -33,12 +33,12 @@ struct SkinFixture {
     skeleton.Update(0.0f);
     vertices.reserve(10000);
     for (int i = 0; i < 10000; ++i) {
-      CVertex v({u(rng), u(rng), u(rng)});
+      vertices.emplace_back(Vector3{u(rng), u(rng), u(rng)});
       const int n = 1 + i % 4;
-      for (int k = 0; k < n; ++k) v.AddWeight(static_cast<std::int32_t>(rng() % 30), 1.0f / static_cast<float>(n));
-      vertices.push_back(v);
+      for (int k = 0; k < n; ++k) {
+        stream.Add(static_cast<std::size_t>(i), static_cast<std::int32_t>(rng() % 30), 1.0f / static_cast<float>(n));
+      }
     }
-    stream.Build(vertices);
   }
 };
 
@@ -69,7 +69,7 @@ BENCHMARK(Skin)->Name("model/Skin");
 void SkinPlainBench(benchmark::State& state) {
   SkinFixture& f = Fixture();
   for (auto _ : state) {
-    SkinPlain(f.vertices, f.skeleton);
+    SkinPlain(f.vertices, f.stream, f.skeleton);
     benchmark::ClobberMemory();
   }
   Counters(state);

@@ -1,5 +1,6 @@
 #include "model/collada.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "data/file_system.h"
@@ -42,6 +43,22 @@ bool ReadFirstFloat(CModelScanner& scanner, float& out) {
 
 void RemoveAllOf(std::string& text, const std::string& part) {
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) text.erase(at, part.size());
+}
+
+// Vec3Normalize's operations in its order ((x x + y y) + z z, the root, a zero length kept, one
+// reciprocal times each element), inline: a load normalises hundreds of thousands of normals.
+inline Vector3 Normalize(const Vector3& v) {
+  const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  if (length == 0.0f) return v;
+  const float k = 1.0f / length;
+  return {v.x * k, v.y * k, v.z * k};
+}
+
+// The corners' normals of the model being read, one per normal: kept from one load to the next,
+// as the scanner's number arrays are (ModelScratch).
+std::vector<Vector3>& CornerNormals() {
+  static thread_local std::vector<Vector3> normals;
+  return normals;
 }
 
 // The directory part of a game path, through its last '\' or '/'.
@@ -204,6 +221,7 @@ void Collada::Clear() {
   normals_.clear();
   uvs_.clear();
   skeleton_.reset();
+  skinStream_.Clear();
   collisionMesh_.reset();
   ColladaImageTable().clear();
 }
@@ -222,7 +240,8 @@ bool Collada::LoadFile(const std::string& path) {
     return false;
   }
   std::string reason;
-  if (!LoadBody(scanner, path, reason)) {
+  Vector3 min{99999, 99999, 99999}, max{-99999, -99999, -99999};
+  if (!LoadBody(scanner, path, min, max, reason)) {
     if (!reason.empty()) PrintLoadFailure(path, reason);
     scanner.Close();
     return false;
@@ -230,23 +249,21 @@ bool Collada::LoadFile(const std::string& path) {
   scanner.Close();
 
   for (auto& material : materials_) material->LoadTexture(device_, path);
-  for (auto& material : materials_) material->ReverseWinding();
   if (!BuildArrays(reason)) {
     PrintLoadFailure(path, reason);
     return false;
   }
-  skinStream_.Build(vertices_);
 
-  min_ = {99999, 99999, 99999};
-  max_ = {-99999, -99999, -99999};
-  for (const CVertex& v : vertices_) v.ExpandBounds(min_, max_);
+  min_ = min;
+  max_ = max;
   if (max_.y == min_.y) max_.y += 0.0001f;
   size_ = max_ - min_;
   center_ = (max_ + min_) * 0.5f;
   return true;
 }
 
-bool Collada::LoadBody(CModelScanner& scanner, const std::string& path, std::string& reason) {
+bool Collada::LoadBody(CModelScanner& scanner, const std::string& path, Vector3& min, Vector3& max,
+                       std::string& reason) {
   // Images (optional).
   if (!scanner.SeekLine("<library_images>")) {
     scanner.Rewind();
@@ -304,7 +321,10 @@ bool Collada::LoadBody(CModelScanner& scanner, const std::string& path, std::str
   scanner.ReadLine();
   scanner.ContentFloats(f);
   vertices_.reserve(f.size() / 3);
-  for (std::size_t i = 0; i + 2 < f.size(); i += 3) vertices_.emplace_back(Vector3{f[i], f[i + 2], f[i + 1]});
+  for (std::size_t i = 0; i + 2 < f.size(); i += 3) {
+    vertices_.emplace_back(Vector3{f[i], f[i + 2], f[i + 1]});
+    vertices_.back().ExpandBounds(min, max);
+  }
   if (!scanner.SeekLine("<source")) {
     reason = "no normal source";
     return false;
@@ -312,7 +332,7 @@ bool Collada::LoadBody(CModelScanner& scanner, const std::string& path, std::str
   scanner.ReadLine();
   scanner.ContentFloats(f);
   normals_.reserve(f.size() / 3);
-  for (std::size_t i = 0; i + 2 < f.size(); i += 3) normals_.emplace_back(Vec3Normalize({f[i], f[i + 2], f[i + 1]}));
+  for (std::size_t i = 0; i + 2 < f.size(); i += 3) normals_.emplace_back(Normalize({f[i], f[i + 2], f[i + 1]}));
   const std::size_t beforeUVs = scanner.Tell();
   bool haveUVs = scanner.SeekLine("<source");
   if (haveUVs) {
@@ -360,7 +380,7 @@ bool Collada::LoadBody(CModelScanner& scanner, const std::string& path, std::str
   scanner.Seek(after);
   if (scanner.SeekLine("<library_controllers>") && skeleton_ != nullptr) {
     std::string skinReason;
-    if (!LoadVertexWeights(scanner, vertices_, *skeleton_, skinReason)) {
+    if (!LoadVertexWeights(scanner, vertices_.size(), *skeleton_, skinStream_, skinReason)) {
       ReportFailure(GamePathForReport(path), "Collada::Load");
       reason = "skin: " + skinReason;
       return false;
@@ -383,11 +403,24 @@ bool Collada::LoadIndexBlock(CModelScanner& scanner, CMaterial& material, std::s
         return false;
       }
       const std::size_t stride = 2 + (uv ? 1 : 0) + (color ? 1 : 0);
+      const std::size_t count = p.size() / stride;
+      const std::int32_t* q = p.data();
+      auto corner = [&](std::size_t k) {
+        const std::int32_t* c = q + k * stride;
+        return CIndex{c[0], c[1], uv ? c[2] : 0};
+      };
+      // Read with the winding reversed (ReverseWinding's swap of the second and third corner of
+      // every whole triangle), so that the corners are written once.
       auto& indices = material.Indices();
-      indices.reserve(p.size() / stride);
-      for (std::size_t i = 0; i + stride <= p.size(); i += stride) {
-        indices.push_back({p[i], p[i + 1], uv ? p[i + 2] : 0});
+      indices.clear();
+      indices.reserve(count);
+      const std::size_t whole = count - count % 3;
+      for (std::size_t t = 0; t < whole; t += 3) {
+        indices.push_back(corner(t));
+        indices.push_back(corner(t + 2));
+        indices.push_back(corner(t + 1));
       }
+      for (std::size_t k = whole; k < count; ++k) indices.push_back(corner(k));
       return true;
     }
     if (scanner.LineStartsWith("<input")) {
@@ -414,35 +447,34 @@ bool Collada::LoadIndexBlock(CModelScanner& scanner, CMaterial& material, std::s
 
 bool Collada::BuildArrays(std::string& reason) {
   const bool haveUVs = !uvs_.empty();
-  // Kept from one load to the next, as the scanner's number arrays are (ModelScratch).
-  static thread_local std::vector<Vector3> cornerNormals;
+  // The corners' normals are normalised once more, as SetVertexNormal does: once per normal
+  // into the table instead of once per corner (the same function of the same value).
+  std::vector<Vector3>& cornerNormals = CornerNormals();
   cornerNormals.clear();
   cornerNormals.reserve(normals_.size());
-  for (const CNormal& n : normals_) cornerNormals.push_back(Vec3Normalize(n.GetNormal()));
+  for (const CNormal& n : normals_) cornerNormals.push_back(Normalize(n.GetNormal()));
+  const std::size_t positionCount = vertices_.size(), normalCount = normals_.size(), uvCount = uvs_.size();
   for (auto& material : materials_) {
+    // Each corner checked and written in one pass; a fault fails the whole load, so what was
+    // written before it does not matter.
     const auto& indices = material->Indices();
-    for (const CIndex& c : indices) {
-      if (c.position < 0 || static_cast<std::size_t>(c.position) >= vertices_.size()) {
-        reason = "position index " + std::to_string(c.position) + " past the " + std::to_string(vertices_.size()) + " positions";
-        return false;
-      }
-      if (c.normal < 0 || static_cast<std::size_t>(c.normal) >= normals_.size()) {
-        reason = "normal index " + std::to_string(c.normal) + " past the " + std::to_string(normals_.size()) + " normals";
-        return false;
-      }
-      if (haveUVs && (c.uv < 0 || static_cast<std::size_t>(c.uv) >= uvs_.size())) {
-        reason = "texture-coordinate index " + std::to_string(c.uv) + " past the " + std::to_string(uvs_.size()) +
-                 " texture coordinates";
-        return false;
-      }
-    }
-    // Each corner written once; its normal is normalised again as SetVertexNormal does, from
-    // a table made once per normal instead of once per corner (the same function of the same
-    // value, so the same bits).
     auto& out = material->Vertices();
     out.clear();
     out.reserve(indices.size());
     for (const CIndex& c : indices) {
+      if (c.position < 0 || static_cast<std::size_t>(c.position) >= positionCount) {
+        reason = "position index " + std::to_string(c.position) + " past the " + std::to_string(positionCount) + " positions";
+        return false;
+      }
+      if (c.normal < 0 || static_cast<std::size_t>(c.normal) >= normalCount) {
+        reason = "normal index " + std::to_string(c.normal) + " past the " + std::to_string(normalCount) + " normals";
+        return false;
+      }
+      if (haveUVs && (c.uv < 0 || static_cast<std::size_t>(c.uv) >= uvCount)) {
+        reason = "texture-coordinate index " + std::to_string(c.uv) + " past the " + std::to_string(uvCount) +
+                 " texture coordinates";
+        return false;
+      }
       const Vector3& p = vertices_[static_cast<std::size_t>(c.position)].GetPosition();
       const Vector3& n = cornerNormals[static_cast<std::size_t>(c.normal)];
       const Vector2 uv = haveUVs ? uvs_[static_cast<std::size_t>(c.uv)].GetUV() : Vector2{0, 0};

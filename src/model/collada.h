@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,8 @@ class CMaterial {
   // when it cannot be read.
   virtual bool LoadTexture(IGraphicsDevice* device, const std::string& modelPath);
   virtual void Draw(IGraphicsDevice& device, const CRenderInfo& info);
-  // Swaps the second and third corner of every triangle.
+  // Swaps the second and third corner of every triangle (the loader reads the index blocks so
+  // already).
   virtual void ReverseWinding();
   void SetName(const std::string& name) { name_ = name; }
   void SetId(const std::string& id) { id_ = id; }
@@ -154,13 +156,17 @@ class Collada {
   std::vector<CVertex>& Vertices() { return vertices_; }
   const std::vector<CNormal>& Normals() const { return normals_; }
   const std::vector<CUV>& UVs() const { return uvs_; }
+  // A vertex's influences (none for a model without a skin).
+  std::span<const CVertexWeight> Influences(std::size_t vertex) const { return skinStream_.Influences(vertex); }
+  const CSkinStream& SkinStream() const { return skinStream_; }
   // Skins the vertices from the skeleton's current pose (the fast kernel) and refreshes the
   // materials' arrays; UpdateSkin is Update + this.
   void SkinFromPose();
 
  private:
   bool LoadFile(const std::string& path);
-  bool LoadBody(CModelScanner& scanner, const std::string& path, std::string& reason);
+  // Also gives the bounds of the bind positions.
+  bool LoadBody(CModelScanner& scanner, const std::string& path, Vector3& min, Vector3& max, std::string& reason);
   bool LoadIndexBlock(CModelScanner& scanner, CMaterial& material, std::string& reason);
   bool BuildArrays(std::string& reason);
   void Clear();

@@ -18,8 +18,8 @@ const Matrix kIdentity;
 // ---------------------------------------------------------------------------------------------
 // Vertices and skinning
 
-void CVertex::Skin(const CBoneMgr& skeleton) {
-  if (weights.empty()) {
+void CVertex::Skin(std::span<const CVertexWeight> influences, const CBoneMgr& skeleton) {
+  if (influences.empty()) {
     position = bindPosition;
     skinMatrix = kIdentity;
     return;
@@ -28,7 +28,7 @@ void CVertex::Skin(const CBoneMgr& skeleton) {
   for (auto& row : sum.m) {
     for (float& e : row) e = 0.0f;
   }
-  for (const CVertexWeight& influence : weights) {
+  for (const CVertexWeight& influence : influences) {
     const Matrix& s = skeleton.GetSkinMatrix(static_cast<std::size_t>(influence.bone));
     for (int r = 0; r < 4; ++r) {
       for (int c = 0; c < 4; ++c) sum.m[r][c] += influence.weight * s.m[r][c];
@@ -38,28 +38,8 @@ void CVertex::Skin(const CBoneMgr& skeleton) {
   position = Vec3TransformCoord(bindPosition, sum);
 }
 
-void CVertex::ExpandBounds(Vector3& min, Vector3& max) const {
-  if (position.x < min.x) min.x = position.x;
-  if (position.y < min.y) min.y = position.y;
-  if (position.z < min.z) min.z = position.z;
-  if (position.x > max.x) max.x = position.x;
-  if (position.y > max.y) max.y = position.y;
-  if (position.z > max.z) max.z = position.z;
-}
-
-void SkinPlain(std::vector<CVertex>& vertices, const CBoneMgr& skeleton) {
-  for (CVertex& v : vertices) v.Skin(skeleton);
-}
-
-void CSkinStream::Build(const std::vector<CVertex>& vertices) {
-  first_.clear();
-  influences_.clear();
-  first_.reserve(vertices.size() + 1);
-  for (const CVertex& v : vertices) {
-    first_.push_back(static_cast<std::uint32_t>(influences_.size()));
-    influences_.insert(influences_.end(), v.weights.begin(), v.weights.end());
-  }
-  first_.push_back(static_cast<std::uint32_t>(influences_.size()));
+void SkinPlain(std::vector<CVertex>& vertices, const CSkinStream& influences, const CBoneMgr& skeleton) {
+  for (std::size_t i = 0; i < vertices.size(); ++i) vertices[i].Skin(influences.Influences(i), skeleton);
 }
 
 // The same operations in the same order as CVertex::Skin (so the results are bit-identical),
@@ -73,64 +53,73 @@ inline Float4 LoadRow(const float* p) {
   std::memcpy(&v, p, sizeof v);
   return v;
 }
+
+inline void SkinOne(CVertex& v, const Matrix* skins, const CVertexWeight* influences, std::uint32_t begin, std::uint32_t end) {
+  if (begin == end) {
+    v.position = v.bindPosition;
+    v.skinMatrix = kIdentity;
+    return;
+  }
+  Float4 r0 = {0, 0, 0, 0}, r1 = r0, r2 = r0, r3 = r0;
+  auto add = [&](const CVertexWeight& influence) {
+    const float w = influence.weight;
+    const float* s = &skins[influence.bone].m[0][0];
+    r0 += w * LoadRow(s);
+    r1 += w * LoadRow(s + 4);
+    r2 += w * LoadRow(s + 8);
+    r3 += w * LoadRow(s + 12);
+  };
+  // The common counts unrolled; the sums stay in influence order.
+  switch (end - begin) {
+    case 4:
+      add(influences[begin]), add(influences[begin + 1]), add(influences[begin + 2]), add(influences[begin + 3]);
+      break;
+    case 3:
+      add(influences[begin]), add(influences[begin + 1]), add(influences[begin + 2]);
+      break;
+    case 2:
+      add(influences[begin]), add(influences[begin + 1]);
+      break;
+    case 1:
+      add(influences[begin]);
+      break;
+    default:
+      for (std::uint32_t k = begin; k < end; ++k) add(influences[k]);
+  }
+  float* m = &v.skinMatrix.m[0][0];
+  std::memcpy(m, &r0, 16);
+  std::memcpy(m + 4, &r1, 16);
+  std::memcpy(m + 8, &r2, 16);
+  std::memcpy(m + 12, &r3, 16);
+  const Vector3 p = v.bindPosition;
+  // Lanes x, y, z, w of p x M: ((x m0 + y m1) + z m2) + m3, the scalar order.
+  const Float4 h = p.x * r0 + p.y * r1 + p.z * r2 + r3;
+  if (h[3] == 0.0f) {
+    v.position = {h[0], h[1], h[2]};
+  } else {
+    const float k = 1.0f / h[3];
+    v.position = {h[0] * k, h[1] * k, h[2] * k};
+  }
+}
+
 }  // namespace
 
 void CSkinStream::Skin(std::vector<CVertex>& vertices, const CBoneMgr& skeleton) const {
   const Matrix* skins = skeleton.SkinMatrices().data();
   const CVertexWeight* influences = influences_.data();
   const std::uint32_t* first = first_.data();
-  const std::size_t count = vertices.size() < first_.size() ? vertices.size() : first_.size() - 1;
+  const std::size_t count = vertices.size();
+  const std::size_t runs = first_.size() < count ? first_.size() : count;
   CVertex* out = vertices.data();
-  for (std::size_t i = 0; i < count; ++i) {
-    CVertex& v = out[i];
-    const std::uint32_t begin = first[i];
-    const std::uint32_t end = first[i + 1];
-    if (begin == end) {
-      v.position = v.bindPosition;
-      v.skinMatrix = kIdentity;
-      continue;
-    }
-    Float4 r0 = {0, 0, 0, 0}, r1 = r0, r2 = r0, r3 = r0;
-    auto add = [&](const CVertexWeight& influence) {
-      const float w = influence.weight;
-      const float* s = &skins[influence.bone].m[0][0];
-      r0 += w * LoadRow(s);
-      r1 += w * LoadRow(s + 4);
-      r2 += w * LoadRow(s + 8);
-      r3 += w * LoadRow(s + 12);
-    };
-    // The common counts unrolled; the sums stay in influence order.
-    switch (end - begin) {
-      case 4:
-        add(influences[begin]), add(influences[begin + 1]), add(influences[begin + 2]), add(influences[begin + 3]);
-        break;
-      case 3:
-        add(influences[begin]), add(influences[begin + 1]), add(influences[begin + 2]);
-        break;
-      case 2:
-        add(influences[begin]), add(influences[begin + 1]);
-        break;
-      case 1:
-        add(influences[begin]);
-        break;
-      default:
-        for (std::uint32_t k = begin; k < end; ++k) add(influences[k]);
-    }
-    float* m = &v.skinMatrix.m[0][0];
-    std::memcpy(m, &r0, 16);
-    std::memcpy(m + 4, &r1, 16);
-    std::memcpy(m + 8, &r2, 16);
-    std::memcpy(m + 12, &r3, 16);
-    const Vector3 p = v.bindPosition;
-    // Lanes x, y, z, w of p x M: ((x m0 + y m1) + z m2) + m3, the scalar order.
-    const Float4 h = p.x * r0 + p.y * r1 + p.z * r2 + r3;
-    if (h[3] == 0.0f) {
-      v.position = {h[0], h[1], h[2]};
-    } else {
-      const float k = 1.0f / h[3];
-      v.position = {h[0] * k, h[1] * k, h[2] * k};
-    }
+  std::size_t i = 0;
+  // Every run but the last ends where the next begins; the last at the array's end.
+  for (; i + 1 < runs; ++i) SkinOne(out[i], skins, influences, first[i], first[i + 1]);
+  if (i < runs) {
+    const std::uint32_t end = i + 1 < first_.size() ? first[i + 1] : static_cast<std::uint32_t>(influences_.size());
+    SkinOne(out[i], skins, influences, first[i], end);
+    ++i;
   }
+  for (; i < count; ++i) SkinOne(out[i], skins, influences, 0, 0);
 }
 
 double CSkinStream::BytesPerVertex(const std::vector<CVertex>& vertices) const {
@@ -352,8 +341,9 @@ std::string CBoneMgr::Describe() const {
 // ---------------------------------------------------------------------------------------------
 // The controller library
 
-bool LoadVertexWeights(CModelScanner& scanner, std::vector<CVertex>& vertices, CBoneMgr& skeleton,
+bool LoadVertexWeights(CModelScanner& scanner, std::size_t vertexCount, CBoneMgr& skeleton, CSkinStream& out,
                        std::string& reason) {
+  out.Clear();
   if (!scanner.SeekLine("<controller") || !scanner.SeekLine("<source")) {
     reason = "the controller has no joint source";
     return false;
@@ -391,11 +381,9 @@ bool LoadVertexWeights(CModelScanner& scanner, std::vector<CVertex>& vertices, C
   std::vector<std::int32_t>& pairs = scratch.moreInts;
   scanner.ContentInts(pairs);
 
-  // One allocation per vertex, each bounded by the pairs the line holds.
-  const std::size_t pairCount = pairs.size() / 2;
-  for (std::size_t v = 0; v < counts.size() && v < vertices.size(); ++v) {
-    if (counts[v] > 0) vertices[v].weights.reserve(std::min<std::size_t>(static_cast<std::size_t>(counts[v]), pairCount));
-  }
+  // The pairs come in vertex order and go straight into the one array, bounded by the pairs the
+  // line holds.
+  out.Reserve(std::min(counts.size(), vertexCount), pairs.size() / 2);
   constexpr std::int32_t kUnknown = -2;
   std::vector<std::int32_t> jointBones(joints.size(), kUnknown);
   std::size_t vertex = 0;
@@ -424,11 +412,11 @@ bool LoadVertexWeights(CModelScanner& scanner, std::vector<CVertex>& vertices, C
       reason = "weight index " + std::to_string(weight) + " past the weight array";
       return false;
     }
-    if (vertex >= vertices.size()) {
+    if (vertex >= vertexCount) {
       reason = "influences for vertex " + std::to_string(vertex) + " past the position array";
       return false;
     }
-    vertices[vertex].AddWeight(bone, weights[static_cast<std::size_t>(weight)]);
+    out.Add(vertex, bone, weights[static_cast<std::size_t>(weight)]);
     --remaining;
   }
   return true;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,23 +35,29 @@ struct CVertexWeight {
 class CBoneMgr;
 
 // One position of the mesh. The hot fields (read and written every skinned frame) come first
-// and lie together; no virtual table, so that a vertex costs what it holds.
+// and lie together; no virtual table and no array of its own, so that a vertex costs what it
+// holds: its influences are in the model's CSkinStream.
 class CVertex {
  public:
   explicit CVertex(const Vector3& bind) : position(bind), bindPosition(bind) {}
 
   // The algorithm as written: sum of weight x skin matrix over the influences, then the point
   // transform with the division by w. A vertex without influences keeps its bind position.
-  void Skin(const CBoneMgr& skeleton);
-  void AddWeight(std::int32_t bone, float weight) { weights.push_back({bone, weight}); }
+  void Skin(std::span<const CVertexWeight> influences, const CBoneMgr& skeleton);
   const Vector3& GetPosition() const { return position; }
   const Matrix& GetSkinMatrix() const { return skinMatrix; }
-  void ExpandBounds(Vector3& min, Vector3& max) const;
+  void ExpandBounds(Vector3& min, Vector3& max) const {
+    if (position.x < min.x) min.x = position.x;
+    if (position.y < min.y) min.y = position.y;
+    if (position.z < min.z) min.z = position.z;
+    if (position.x > max.x) max.x = position.x;
+    if (position.y > max.y) max.y = position.y;
+    if (position.z > max.z) max.z = position.z;
+  }
 
   Vector3 position;
   Vector3 bindPosition;
   Matrix skinMatrix;
-  std::vector<CVertexWeight> weights;
 };
 
 class CPose {
@@ -180,25 +187,54 @@ class CBoneMgr {
 // ConvertColladaMatrix (16 floats in file order to a row-vector matrix with Y and Z swapped) is
 // one of the geometry functions, in render/geometry.h.
 
-// The controller library: inverse bind matrices and every vertex's influences. False (after the
-// "ボーンのインデックス取得に失敗" box for a joint that is no bone) on any fault.
-bool LoadVertexWeights(CModelScanner& scanner, std::vector<CVertex>& vertices, CBoneMgr& skeleton,
-                       std::string& reason);
-
-// Every vertex's influences packed for the fast skinning kernel; rebuilt after the influences
-// are read. The kernel gives bit-identical results to CVertex::Skin.
+// Every vertex's influences in one array, in vertex order, as the fast skinning kernel reads
+// them: one allocation for the whole model instead of one per vertex. Vertex i's influences are
+// influences_[first_[i], first_[i + 1]) (the last vertex's run ends at the array's end); a vertex
+// past the runs has none. The kernel gives bit-identical results to CVertex::Skin.
 class CSkinStream {
  public:
-  void Build(const std::vector<CVertex>& vertices);
-  // Skins every vertex (positions and skin matrices) from the skeleton's current skin matrices.
+  void Clear() {
+    first_.clear();
+    influences_.clear();
+  }
+  void Reserve(std::size_t vertices, std::size_t influences) {
+    first_.reserve(vertices);
+    influences_.reserve(influences);
+  }
+  // Appends an influence to the vertex. A vertex's influences are added one after another and
+  // the vertices in order (the vertices skipped have none); false, nothing added, for a vertex
+  // before the last one given.
+  bool Add(std::size_t vertex, std::int32_t bone, float weight) {
+    if (vertex + 1 < first_.size()) return false;
+    while (first_.size() <= vertex) first_.push_back(static_cast<std::uint32_t>(influences_.size()));
+    influences_.push_back({bone, weight});
+    return true;
+  }
+  std::span<const CVertexWeight> Influences(std::size_t vertex) const {
+    if (vertex >= first_.size()) return {};
+    const std::size_t end = vertex + 1 < first_.size() ? first_[vertex + 1] : influences_.size();
+    return {influences_.data() + first_[vertex], end - first_[vertex]};
+  }
+  // The vertices up to the last one with influences.
+  std::size_t VertexCount() const { return first_.size(); }
+  std::size_t InfluenceCount() const { return influences_.size(); }
+
+  // Skins every vertex (positions and skin matrices) from the skeleton's current skin matrices;
+  // the bone indices must be the skeleton's (the reader checks them).
   void Skin(std::vector<CVertex>& vertices, const CBoneMgr& skeleton) const;
   // Bytes read and written per vertex by Skin, on average.
   double BytesPerVertex(const std::vector<CVertex>& vertices) const;
 
  private:
-  std::vector<std::uint32_t> first_;  // per vertex, then one past the end
+  std::vector<std::uint32_t> first_;  // per vertex, the start of its run
   std::vector<CVertexWeight> influences_;
 };
 
-// The algorithm as written, over every vertex (the reference of CSkinStream).
-void SkinPlain(std::vector<CVertex>& vertices, const CBoneMgr& skeleton);
+// The controller library: inverse bind matrices and every influence of the vertexCount vertices,
+// into out (emptied first). False (after the "ボーンのインデックス取得に失敗" box for a joint that
+// is no bone) on any fault.
+bool LoadVertexWeights(CModelScanner& scanner, std::size_t vertexCount, CBoneMgr& skeleton, CSkinStream& out,
+                       std::string& reason);
+
+// The algorithm as written, over every vertex (the reference of CSkinStream::Skin).
+void SkinPlain(std::vector<CVertex>& vertices, const CSkinStream& influences, const CBoneMgr& skeleton);

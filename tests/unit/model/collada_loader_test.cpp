@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "model/collada.h"
@@ -44,6 +46,55 @@ TEST_F(ColladaLoad, SwapsYAndZReversesWindingAndFlipsV) {
   EXPECT_EQ(v[0].u, 0.25f);
   EXPECT_EQ(v[0].v, 0.75f);
   EXPECT_EQ(v[1].v, 0.0f);   // corner 2's texture coordinate (0, 1) after the swap
+  EXPECT_EQ(model.Materials()[0]->PrimitiveCount(), 1u);
+}
+
+// Normals are normalised as read, and the corners' copies once more, bit for bit as
+// Vec3Normalize gives them: awkward lengths (zero, tiny, subnormal, squares that overflow)
+// included.
+TEST_F(ColladaLoad, NormalsAreNormalisedAsReadAndAgainForTheCorners) {
+  const Vector3 raw[] = {{0, 0, 2},       {0.1f, 0.2f, 0.3f},       {0, 0, 0},
+                         {1e-30f, 2e-30f, -3e-30f}, {3e20f, -4e20f, 1e20f}, {-7.5f, 1e-3f, 12345.678f},
+                         {1e-40f, 0, 0},  {0.57735f, 0.57735f, 0.57735f}, {1, 1, 1}};
+  Doc doc;
+  doc.normals.clear();
+  std::string p;
+  for (std::size_t i = 0; i < std::size(raw); ++i) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.9g %.9g %.9g ", raw[i].x, raw[i].y, raw[i].z);
+    doc.normals += text;
+    p += std::to_string(i % 3) + " " + std::to_string(i) + " " + std::to_string(i % 3) + " ";
+  }
+  doc.blocks = {Block({"VERTEX", "NORMAL", "TEXCOORD"}, p)};
+  Collada model(nullptr);
+  ASSERT_TRUE(LoadText(model, doc.Text()));
+  ASSERT_EQ(model.Normals().size(), std::size(raw));
+  for (std::size_t i = 0; i < std::size(raw); ++i) {
+    const Vector3 once = Vec3Normalize({raw[i].x, raw[i].z, raw[i].y});
+    EXPECT_EQ(std::memcmp(&model.Normals()[i].GetNormal(), &once, sizeof once), 0) << i;
+  }
+  const auto& corners = model.Materials()[0]->Vertices();
+  const auto& indices = model.Materials()[0]->Indices();
+  ASSERT_EQ(corners.size(), std::size(raw));
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    const Vector3& n = raw[static_cast<std::size_t>(indices[k].normal)];
+    const Vector3 twice = Vec3Normalize(Vec3Normalize({n.x, n.z, n.y}));
+    const float got[3] = {corners[k].nx, corners[k].ny, corners[k].nz};
+    EXPECT_EQ(std::memcmp(got, &twice, sizeof got), 0) << k;
+  }
+}
+
+// Only whole triangles trade their second and third corner; corners after the last whole
+// triangle keep their places.
+TEST_F(ColladaLoad, WindingLeavesCornersPastTheLastTriangle) {
+  Doc doc;
+  doc.blocks = {Block({"VERTEX", "NORMAL"}, "0 0 1 0 2 0 1 0 2 0")};
+  Collada model(nullptr);
+  ASSERT_TRUE(LoadText(model, doc.Text()));
+  const auto& idx = model.Materials()[0]->Indices();
+  ASSERT_EQ(idx.size(), 5u);
+  const std::int32_t order[] = {0, 2, 1, 1, 2};
+  for (std::size_t k = 0; k < idx.size(); ++k) EXPECT_EQ(idx[k].position, order[k]) << k;
   EXPECT_EQ(model.Materials()[0]->PrimitiveCount(), 1u);
 }
 

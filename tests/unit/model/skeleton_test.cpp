@@ -104,8 +104,7 @@ TEST(Skinning, InfluencesSumAllSixteenElements) {
   };
   for (const Case& c : cases) {
     CVertex v({1, 2, 1});
-    v.weights = c.weights;
-    v.Skin(skeleton);
+    v.Skin(c.weights, skeleton);
     ExpectNear(v.GetPosition(), c.expected.x, c.expected.y, c.expected.z);
   }
 }
@@ -125,16 +124,16 @@ TEST(Skinning, FastKernelIsBitIdenticalToTheAlgorithmAsWritten) {
   }
   skeleton.Update(0.0f);
   std::vector<CVertex> plain;
-  for (int i = 0; i < 5000; ++i) {
-    CVertex v({u(rng) * 3, u(rng) * 3, u(rng) * 3});
-    const int n = i % 6;  // 0..5 influences, weights summing to anything
-    for (int k = 0; k < n; ++k) v.AddWeight(static_cast<std::int32_t>(rng() % 30), u(rng) + 1.0f);
-    plain.push_back(v);
-  }
-  std::vector<CVertex> fast = plain;
-  SkinPlain(plain, skeleton);
   CSkinStream stream;
-  stream.Build(fast);
+  for (int i = 0; i < 5000; ++i) {
+    plain.emplace_back(Vector3{u(rng) * 3, u(rng) * 3, u(rng) * 3});
+    const int n = i % 6;  // 0..5 influences, weights summing to anything
+    for (int k = 0; k < n; ++k) stream.Add(static_cast<std::size_t>(i), static_cast<std::int32_t>(rng() % 30), u(rng) + 1.0f);
+  }
+  // Vertices past the last run (none of them has influences) as well.
+  for (int i = 0; i < 7; ++i) plain.emplace_back(Vector3{u(rng), u(rng), u(rng)});
+  std::vector<CVertex> fast = plain;
+  SkinPlain(plain, stream, skeleton);
   stream.Skin(fast, skeleton);
   for (std::size_t i = 0; i < plain.size(); ++i) {
     ASSERT_EQ(std::memcmp(&plain[i].position, &fast[i].position, sizeof(Vector3)), 0) << i;
@@ -155,9 +154,9 @@ TEST_F(Skeleton, ReadsHierarchyKeysAndWeightsFromTheDocument) {
   EXPECT_EQ(skeleton->GetBone(0)->GetName(), "Root");
   EXPECT_EQ(skeleton->GetBone(1)->GetParent(), skeleton->GetBone(0));
   EXPECT_EQ(skeleton->GetBone(0)->GetPoseMgr().KeyCount(), 2u);
-  ASSERT_EQ(model.Vertices()[1].weights.size(), 2u);
-  EXPECT_EQ(model.Vertices()[1].weights[1].bone, 1);
-  EXPECT_EQ(model.Vertices()[1].weights[1].weight, 0.5f);
+  ASSERT_EQ(model.Influences(1).size(), 2u);
+  EXPECT_EQ(model.Influences(1)[1].bone, 1);
+  EXPECT_EQ(model.Influences(1)[1].weight, 0.5f);
 
   // Frame 24 at 24 fps is t = 1: Root moved by file x 2, Child by file z 4 (loader y) on top.
   model.UpdateSkin(24.0f);
@@ -192,11 +191,11 @@ TEST_F(Skeleton, WeightWalkSkipsVerticesWithZeroCount) {
                           "2 0 1", "0 0 1 1 1 3 0 0");
   Collada model(nullptr);
   ASSERT_TRUE(LoadText(model, doc.Text()));
-  ASSERT_EQ(model.Vertices()[0].weights.size(), 2u);
-  EXPECT_TRUE(model.Vertices()[1].weights.empty());
-  ASSERT_EQ(model.Vertices()[2].weights.size(), 1u);
-  EXPECT_EQ(model.Vertices()[2].weights[0].bone, 1);
-  EXPECT_EQ(model.Vertices()[2].weights[0].weight, 1.0f);
+  ASSERT_EQ(model.Influences(0).size(), 2u);
+  EXPECT_TRUE(model.Influences(1).empty());
+  ASSERT_EQ(model.Influences(2).size(), 1u);
+  EXPECT_EQ(model.Influences(2)[0].bone, 1);
+  EXPECT_EQ(model.Influences(2)[0].weight, 1.0f);
 }
 
 TEST_F(Skeleton, FaultsFailTheLoad) {
@@ -230,6 +229,8 @@ TEST_F(Skeleton, FaultsFailTheLoad) {
     doc.tail = c.tail;
     Collada model(nullptr);
     EXPECT_FALSE(LoadText(model, doc.Text())) << c.what;
+    // What a failed load leaves can still be posed without reading past its influences.
+    model.UpdateSkin(1.0f);
     if (c.box) {
       ASSERT_FALSE(Boxes().boxes.empty()) << c.what;
       EXPECT_EQ(Boxes().boxes.back().caption, "Collada::Load") << c.what;
