@@ -379,19 +379,27 @@ auto GeneralToken(const char* start, const char*& p, const char* end, General& g
 void SplitPaddedInts(const char* p, const char* end, std::vector<std::int32_t>& out) {
   auto general = [](const char* b, const char* e) { return ScanInt(b, e); };
   BlockOut<std::int32_t> values(out);
-  for (;;) {
-    while (p < end && *p == ' ') ++p;
-    if (p >= end) break;
+  while (p < end && *p == ' ') ++p;
+  while (p < end) {
     const char* start = p;
-    std::uint32_t value = 0;
-    for (unsigned d; (d = DigitAt(p)) <= 9; ++p) value = value * 10 + d;
-    const auto digits = p - start;
-    if (digits == 0 || digits > 9 || (p < end && *p != ' ')) {
-      p = start;
-      values.Add(GeneralToken(start, p, end, general));
+    const unsigned first = DigitAt(p);
+    // One digit and a space: joint numbers and influence counts (the byte at end is no space).
+    if (first <= 9 && p[1] == ' ') {
+      values.Add(static_cast<std::int32_t>(first));
+      p += 2;
     } else {
-      values.Add(static_cast<std::int32_t>(value));
+      std::uint32_t value = 0;
+      for (unsigned d; (d = DigitAt(p)) <= 9; ++p) value = value * 10 + d;
+      const auto digits = p - start;
+      if (digits == 0 || digits > 9 || (p < end && *p != ' ')) {
+        p = start;
+        values.Add(GeneralToken(start, p, end, general));
+      } else {
+        values.Add(static_cast<std::int32_t>(value));
+      }
+      ++p;  // the space after the token (or past end, which ends the loop)
     }
+    while (p < end && *p == ' ') ++p;
   }
 }
 
@@ -407,13 +415,21 @@ void SplitPaddedFloats(const char* p, const char* end, std::vector<float>& out) 
     return AnyFastDecimal<true>(b, e, v, next) && next == e ? v : ScanFloat(b, e);
   };
   static constexpr float kSigns[2] = {1.0f, -1.0f};
+  static constexpr float kDigits[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   BlockOut<float> values(out);
-  for (;;) {
-    while (p < end && *p == ' ') ++p;
-    if (p >= end) break;
+  while (p < end && *p == ' ') ++p;
+  while (p < end) {
     const char* start = p;
     const unsigned negative = *p == '-';
     p += negative;
+    const unsigned first = DigitAt(p);
+    // One digit and a space: "0" and "1" fill matrices and normals (the byte at end is no space).
+    if (first <= 9 && p[1] == ' ') {
+      values.Add(std::copysign(kDigits[first], kSigns[negative]));
+      p += 2;
+      while (p < end && *p == ' ') ++p;
+      continue;
+    }
     std::uint64_t mantissa = 0;
     const char* digitsFrom = p;
     for (unsigned d; (d = DigitAt(p)) <= 9; ++p) mantissa = mantissa * 10 + d;
@@ -428,15 +444,17 @@ void SplitPaddedFloats(const char* p, const char* end, std::vector<float>& out) 
     if (digits == 0 || digits > 15 || (p < end && *p != ' ')) {
       p = start;
       values.Add(GeneralToken(start, p, end, general));
-      continue;
-    }
-    const auto m = static_cast<std::int64_t>(mantissa);  // below 10^15: the signed conversion needs no branch
-    if (m < (std::int64_t{1} << 24) && fracDigits <= 10) {
-      values.Add(std::copysign(static_cast<float>(m) / kFloatPowersOfTen[fracDigits], kSigns[negative]));
     } else {
-      values.Add(static_cast<float>(
-          std::copysign(static_cast<double>(m) / kPowersOfTen[fracDigits], static_cast<double>(kSigns[negative]))));
+      const auto m = static_cast<std::int64_t>(mantissa);  // below 10^15: the signed conversion needs no branch
+      if (m < (std::int64_t{1} << 24) && fracDigits <= 10) {
+        values.Add(std::copysign(static_cast<float>(m) / kFloatPowersOfTen[fracDigits], kSigns[negative]));
+      } else {
+        values.Add(static_cast<float>(
+            std::copysign(static_cast<double>(m) / kPowersOfTen[fracDigits], static_cast<double>(kSigns[negative]))));
+      }
     }
+    ++p;  // the space after the token (or past end, which ends the loop)
+    while (p < end && *p == ' ') ++p;
   }
 }
 
