@@ -241,3 +241,36 @@ TEST(ModelScannerNumbers, ContentMatchesTheTokenRuleInPlace) {
   scanner.ContentInts(ints);
   EXPECT_EQ(ints, (std::vector<std::int32_t>{12, 7, 0, 3}));
 }
+
+// Index lines are parsed in place too: one-digit tokens, longer ones, signs, saturation and
+// garbage must all give ToInt's value, inside the file and at its very end (where nothing can be
+// read past the content).
+TEST(ModelScannerNumbers, IndexContentMatchesTheTokenRuleInPlace) {
+  std::mt19937 rng(4242);
+  std::vector<std::string> tokens = {"0", "7", "-0", "-3", "+5", "12x", "x1", "007", "99999999", "999999999",
+                                     "1234567890", "2147483647", "2147483648", "-2147483649", "4294967296",
+                                     "1.5", "-", "+", "3-", std::string(300, '9')};
+  for (int i = 0; i < 4000; ++i) {
+    const int digits = 1 + static_cast<int>(rng() % 10);
+    std::string t = rng() % 9 == 0 ? "-" : "";
+    for (int d = 0; d < digits; ++d) t += static_cast<char>('0' + rng() % 10);
+    tokens.push_back(t);
+  }
+  std::string joined;
+  for (const std::string& t : tokens) joined += (joined.empty() ? "" : (rng() % 4 == 0 ? "   " : " ")) + t;
+  testing_support::TempDir dir;
+  // Inside: with more than 16 bytes after the content, so that the in-place path reads it.
+  dir.Write("inside.dae", "<p>" + joined + "</p>\n<source id=\"after the index list\"/>\n");
+  dir.Write("end.dae", "<p>" + joined);
+  SetDataRoot(dir.root());
+  const std::vector<std::string> words = SplitText(joined, ' ');
+  for (const char* file : {"inside.dae", "end.dae"}) {
+    CModelScanner scanner;
+    ASSERT_TRUE(scanner.Open(GetDataRoot() + file));
+    scanner.ReadLine();
+    std::vector<std::int32_t> got;
+    scanner.ContentInts(got);
+    ASSERT_EQ(got.size(), words.size()) << file;
+    for (std::size_t k = 0; k < words.size(); ++k) EXPECT_EQ(got[k], ToInt(words[k])) << file << " token '" << words[k] << "'";
+  }
+}
