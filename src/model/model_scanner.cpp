@@ -388,8 +388,20 @@ void SplitPaddedInts(const char* p, const char* end, std::vector<std::int32_t>& 
       values.Add(static_cast<std::int32_t>(first));
       p += 2;
     } else {
+      // Two digits a step, as in fractions (indices run to five or six digits).
       std::uint32_t value = 0;
-      for (unsigned d; (d = DigitAt(p)) <= 9; ++p) value = value * 10 + d;
+      for (;;) {
+        const unsigned d0 = DigitAt(p);
+        if (d0 > 9) break;
+        const unsigned d1 = DigitAt(p + 1);
+        if (d1 > 9) {
+          value = value * 10 + d0;
+          ++p;
+          break;
+        }
+        value = value * 100 + (d0 * 10 + d1);
+        p += 2;
+      }
       const auto digits = p - start;
       if (digits == 0 || digits > 9 || (p < end && *p != ' ')) {
         p = start;
@@ -437,7 +449,19 @@ void SplitPaddedFloats(const char* p, const char* end, std::vector<float>& out) 
     std::ptrdiff_t fracDigits = 0;
     if (*p == '.' && p < end) {
       const char* fraction = ++p;
-      for (unsigned d; (d = DigitAt(p)) <= 9; ++p) mantissa = mantissa * 10 + d;
+      // Two digits a step: fractions run to the exporter's precision.
+      for (;;) {
+        const unsigned d0 = DigitAt(p);
+        if (d0 > 9) break;
+        const unsigned d1 = DigitAt(p + 1);
+        if (d1 > 9) {
+          mantissa = mantissa * 10 + d0;
+          ++p;
+          break;
+        }
+        mantissa = mantissa * 100 + (d0 * 10 + d1);
+        p += 2;
+      }
       fracDigits = p - fraction;
       digits += fracDigits;
     }
