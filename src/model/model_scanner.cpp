@@ -541,27 +541,10 @@ void SplitIntsInto(std::string_view text, std::vector<std::int32_t>& out) {
 
 namespace {
 
-// True when the text holds a NUL, a CR or a Ctrl-Z: one pass instead of a search per byte
-// value, since model files seldom hold any of them.
+// True when the text holds a NUL, a CR or a Ctrl-Z (model files seldom hold any): the C
+// library's memchr runs on the widest vectors the processor has.
 bool HasTextModeBytes(const char* p, std::size_t n) {
-  typedef unsigned char Bytes16 __attribute__((vector_size(16)));
-  std::size_t i = 0;
-  // Checked once per kilobyte: the check itself costs as much as the compares of a block.
-  for (; i + 1024 <= n; i += 1024) {
-    Bytes16 any = {};
-    for (std::size_t k = 0; k < 1024; k += 16) {
-      Bytes16 v;
-      std::memcpy(&v, p + i + k, sizeof v);
-      any |= reinterpret_cast<Bytes16>((v == 0) | (v == '\r') | (v == 0x1A));
-    }
-    std::uint64_t lanes[2];
-    std::memcpy(lanes, &any, sizeof lanes);
-    if ((lanes[0] | lanes[1]) != 0) return true;
-  }
-  for (; i < n; ++i) {
-    if (p[i] == '\0' || p[i] == '\r' || p[i] == 0x1A) return true;
-  }
-  return false;
+  return std::memchr(p, '\0', n) != nullptr || std::memchr(p, '\r', n) != nullptr || std::memchr(p, 0x1A, n) != nullptr;
 }
 
 }  // namespace
