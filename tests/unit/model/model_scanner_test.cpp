@@ -274,3 +274,34 @@ TEST(ModelScannerNumbers, IndexContentMatchesTheTokenRuleInPlace) {
     for (std::size_t k = 0; k < words.size(); ++k) EXPECT_EQ(got[k], ToInt(words[k])) << file << " token '" << words[k] << "'";
   }
 }
+
+// Text mode as the C runtime reads it: a Ctrl-Z ends the file wherever it stands, CR LF reads as
+// LF (a lone CR stays), and a NUL ends the line for every search; each found alone and together.
+TEST(ModelScannerLines, TextModeBytesAreFoundAnywhereInTheFile) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const std::string pad(5000, 'p');  // so that the byte lies far from the start
+  const std::vector<Case> cases = {
+      {pad + "\nb\x1A" "c\n", {pad + "\n", "b"}},
+      {pad + "\r\nb\rc\r\n", {pad + "\n", "b\rc\n"}},
+      {pad + "\nb" + std::string(1, '\0') + "c\nd\n", {pad + "\n", "b", "d\n"}},
+      {pad + "\r\nx" + std::string(1, '\0') + "y\r\nz\x1A\r\n", {pad + "\n", "x", "z"}},
+      {pad + "\nplain\n", {pad + "\n", "plain\n"}},
+  };
+  testing_support::TempDir dir;
+  SetDataRoot(dir.root());
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    const std::string name = "t" + std::to_string(c) + ".dae";
+    dir.Write(name, cases[c].text);
+    CModelScanner scanner;
+    ASSERT_TRUE(scanner.Open(GetDataRoot() + name));
+    std::vector<std::string> lines;
+    while (!scanner.IsEof()) {
+      scanner.ReadLine();
+      if (!scanner.Line().empty() || !scanner.IsEof()) lines.emplace_back(scanner.Line());
+    }
+    EXPECT_EQ(lines, cases[c].lines) << "case " << c;
+  }
+}
