@@ -182,13 +182,11 @@ inline bool FastDecimal(const char* p, const char* end, float& out, const char*&
   return true;
 }
 
-// Eight bytes at p as a little-endian word (the first byte lowest). Checked: zeros for bytes at
-// or past end, so nothing past the text is read. Unchecked: the caller knows that 16 bytes past
-// end can be read and that the byte at end is no digit, so the bytes past it change no result.
-template <bool kChecked>
+// Eight bytes at p as a little-endian word (the first byte lowest), zeros for bytes at or past
+// end, so nothing past the text is read.
 inline std::uint64_t Load8(const char* p, const char* end) {
   std::uint64_t w = 0;
-  if (!kChecked || end - p >= 8) {
+  if (end - p >= 8) {
     std::memcpy(&w, p, 8);
     if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
   } else {
@@ -225,7 +223,6 @@ inline std::uint64_t DigitsValue(std::uint64_t w, int n) {
 // at a space: the mantissa and the power of ten are then exact doubles and their quotient is
 // the correctly rounded double strtod gives. False for anything else (the caller goes on with
 // FastDecimal, then the general path).
-template <bool kChecked>
 inline bool SwarDecimal(const char* p, const char* end, float& out, const char*& next) {
   const bool negative = p < end && *p == '-';
   p += negative ? 1 : 0;
@@ -236,7 +233,7 @@ inline bool SwarDecimal(const char* p, const char* end, float& out, const char*&
     next = p + 1;
     return true;
   }
-  std::uint64_t w = Load8<kChecked>(p, end);
+  std::uint64_t w = Load8(p, end);
   const int intDigits = LeadingDigits(w);
   if (intDigits == 8) return false;
   std::uint64_t mantissa = DigitsValue(w, intDigits);
@@ -244,12 +241,12 @@ inline bool SwarDecimal(const char* p, const char* end, float& out, const char*&
   int fracDigits = 0;
   if (p < end && *p == '.') {
     ++p;
-    w = Load8<kChecked>(p, end);
+    w = Load8(p, end);
     fracDigits = LeadingDigits(w);
     mantissa = mantissa * kIntPowersOfTen[fracDigits] + DigitsValue(w, fracDigits);
     p += fracDigits;
     if (fracDigits == 8) {
-      w = Load8<kChecked>(p, end);
+      w = Load8(p, end);
       const int more = LeadingDigits(w);
       if (intDigits + fracDigits + more > 15) return false;
       mantissa = mantissa * kIntPowersOfTen[more] + DigitsValue(w, more);
@@ -279,14 +276,12 @@ inline bool SwarDecimal(const char* p, const char* end, float& out, const char*&
 }
 
 // A plain number at p, the fast forms first.
-template <bool kChecked>
 inline bool AnyFastDecimal(const char* p, const char* end, float& out, const char*& next) {
-  if (SwarDecimal<kChecked>(p, end, out, next)) return true;
+  if (SwarDecimal(p, end, out, next)) return true;
   return FastDecimal(p, end, out, next) && (next == end || *next == ' ');
 }
 
 // Unsigned decimals of up to seven digits (no saturation possible) ending at end or a space.
-template <bool kChecked>
 inline bool SwarInt(const char* p, const char* end, std::int32_t& out, const char*& next) {
   // One digit: joint numbers and influence counts.
   if (p < end && static_cast<unsigned char>(*p - '0') <= 9 && (p + 1 == end || p[1] == ' ')) {
@@ -294,7 +289,7 @@ inline bool SwarInt(const char* p, const char* end, std::int32_t& out, const cha
     next = p + 1;
     return true;
   }
-  const std::uint64_t w = Load8<kChecked>(p, end);
+  const std::uint64_t w = Load8(p, end);
   const int n = LeadingDigits(w);
   if (n == 0 || n == 8) return false;
   p += n;
@@ -364,6 +359,23 @@ class BlockOut {
 
 inline unsigned DigitAt(const char* p) { return static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0'; }
 
+// value followed by the digits at p, two a step (indices and fractions run to several digits);
+// p ends on the first byte that is no digit. Wraps for runs too long, which callers refuse.
+template <class T>
+T TakeDigits(const char*& p, T value) {
+  for (;;) {
+    const unsigned d0 = DigitAt(p);
+    if (d0 > 9) return value;
+    const unsigned d1 = DigitAt(p + 1);
+    if (d1 > 9) {
+      ++p;
+      return value * 10 + d0;
+    }
+    value = value * 100 + (d0 * 10 + d1);
+    p += 2;
+  }
+}
+
 // The token from start (its end found at the next space or at end), through general, cut to the
 // token limit as the split rule cuts it.
 template <class General>
@@ -388,20 +400,7 @@ void SplitPaddedInts(const char* p, const char* end, std::vector<std::int32_t>& 
       values.Add(static_cast<std::int32_t>(first));
       p += 2;
     } else {
-      // Two digits a step, as in fractions (indices run to five or six digits).
-      std::uint32_t value = 0;
-      for (;;) {
-        const unsigned d0 = DigitAt(p);
-        if (d0 > 9) break;
-        const unsigned d1 = DigitAt(p + 1);
-        if (d1 > 9) {
-          value = value * 10 + d0;
-          ++p;
-          break;
-        }
-        value = value * 100 + (d0 * 10 + d1);
-        p += 2;
-      }
+      const std::uint32_t value = TakeDigits(p, std::uint32_t{0});
       const auto digits = p - start;
       if (digits == 0 || digits > 9 || (p < end && *p != ' ')) {
         p = start;
@@ -424,7 +423,7 @@ void SplitPaddedFloats(const char* p, const char* end, std::vector<float>& out) 
   auto general = [](const char* b, const char* e) {
     float v;
     const char* next;
-    return AnyFastDecimal<true>(b, e, v, next) && next == e ? v : ScanFloat(b, e);
+    return AnyFastDecimal(b, e, v, next) && next == e ? v : ScanFloat(b, e);
   };
   static constexpr float kSigns[2] = {1.0f, -1.0f};
   static constexpr float kDigits[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
@@ -442,26 +441,13 @@ void SplitPaddedFloats(const char* p, const char* end, std::vector<float>& out) 
       while (p < end && *p == ' ') ++p;
       continue;
     }
-    std::uint64_t mantissa = 0;
     const char* digitsFrom = p;
-    for (unsigned d; (d = DigitAt(p)) <= 9; ++p) mantissa = mantissa * 10 + d;
+    std::uint64_t mantissa = TakeDigits(p, std::uint64_t{0});
     auto digits = p - digitsFrom;
     std::ptrdiff_t fracDigits = 0;
     if (*p == '.' && p < end) {
       const char* fraction = ++p;
-      // Two digits a step: fractions run to the exporter's precision.
-      for (;;) {
-        const unsigned d0 = DigitAt(p);
-        if (d0 > 9) break;
-        const unsigned d1 = DigitAt(p + 1);
-        if (d1 > 9) {
-          mantissa = mantissa * 10 + d0;
-          ++p;
-          break;
-        }
-        mantissa = mantissa * 100 + (d0 * 10 + d1);
-        p += 2;
-      }
+      mantissa = TakeDigits(p, mantissa);
       fracDigits = p - fraction;
       digits += fracDigits;
     }
@@ -493,12 +479,12 @@ static std::string_view UpToLineEnd(std::string_view text) {
   return text;
 }
 
-// Whether the numbers of content may be read with unchecked loads: 16 bytes past its end are
-// readable (readable is the end of the buffer it lies in) and the byte at its end is no digit.
+// Whether the numbers of content may be read in place: the byte at its end lies in the buffer
+// (readable is the buffer's end) and is no digit, so that the digit loops stop there unbounded.
 static bool Padded(std::string_view content, const char* readable) {
   if (content.empty()) return false;
   const char* end = content.data() + content.size();
-  return readable - end >= 16 && static_cast<unsigned char>(*end - '0') > 9;
+  return readable > end && static_cast<unsigned char>(*end - '0') > 9;
 }
 
 // A content's end, without the '\n' a line without a closing tag ends with.
@@ -513,7 +499,7 @@ static void SplitFloatsInto(std::string_view text, std::vector<float>& out, cons
   } else {
     SplitContent(
         text, out,
-        [](const char* b, const char* e, float& v, const char*& next) { return AnyFastDecimal<true>(b, e, v, next); },
+        [](const char* b, const char* e, float& v, const char*& next) { return AnyFastDecimal(b, e, v, next); },
         [](const char* b, const char* e) { return ScanFloat(b, e); });
   }
 }
@@ -524,7 +510,7 @@ static void SplitIntsInto(std::string_view text, std::vector<std::int32_t>& out,
   } else {
     SplitContent(
         text, out,
-        [](const char* b, const char* e, std::int32_t& v, const char*& next) { return SwarInt<true>(b, e, v, next); },
+        [](const char* b, const char* e, std::int32_t& v, const char*& next) { return SwarInt(b, e, v, next); },
         [](const char* b, const char* e) { return ScanInt(b, e); });
   }
 }
