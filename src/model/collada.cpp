@@ -6,6 +6,7 @@
 #include "data/file_system.h"
 #include "data/report.h"
 #include "data/sjis.h"
+#include "model/model_memory.h"
 #include "model/model_scanner.h"
 #include "render/shader.h"
 #include "render/texture.h"
@@ -89,6 +90,11 @@ std::map<std::string, std::string>& ColladaImageTable() {
 
 // ---------------------------------------------------------------------------------------------
 // Materials
+
+CMaterial::~CMaterial() {
+  KeepModelArray(vertices_);
+  KeepModelArray(indices_);
+}
 
 bool CMaterial::LoadEffect(CModelScanner& scanner, std::string& reason) {
   while (!scanner.IsEof()) {
@@ -213,15 +219,19 @@ void CMaterial::Draw(IGraphicsDevice& device, const CRenderInfo& info) {
 // ---------------------------------------------------------------------------------------------
 // The model
 
-Collada::~Collada() = default;
+Collada::~Collada() { KeepArrays(); }
+
+void Collada::KeepArrays() {
+  materials_.clear();
+  KeepModelArray(vertices_);
+  KeepModelArray(normals_);
+  KeepModelArray(uvs_);
+  skinStream_.Keep();
+}
 
 void Collada::Clear() {
-  materials_.clear();
-  vertices_.clear();
-  normals_.clear();
-  uvs_.clear();
+  KeepArrays();
   skeleton_.reset();
-  skinStream_.Clear();
   collisionMesh_.reset();
   ColladaImageTable().clear();
 }
@@ -320,7 +330,7 @@ bool Collada::LoadBody(CModelScanner& scanner, const std::string& path, Vector3&
   }
   scanner.ReadLine();
   scanner.ContentFloats(f);
-  vertices_.reserve(f.size() / 3);
+  ReserveModelArray(vertices_, f.size() / 3);
   for (std::size_t i = 0; i + 2 < f.size(); i += 3) {
     vertices_.emplace_back(Vector3{f[i], f[i + 2], f[i + 1]});
     vertices_.back().ExpandBounds(min, max);
@@ -331,7 +341,7 @@ bool Collada::LoadBody(CModelScanner& scanner, const std::string& path, Vector3&
   }
   scanner.ReadLine();
   scanner.ContentFloats(f);
-  normals_.reserve(f.size() / 3);
+  ReserveModelArray(normals_, f.size() / 3);
   for (std::size_t i = 0; i + 2 < f.size(); i += 3) normals_.emplace_back(Normalize({f[i], f[i + 2], f[i + 1]}));
   const std::size_t beforeUVs = scanner.Tell();
   bool haveUVs = scanner.SeekLine("<source");
@@ -341,7 +351,7 @@ bool Collada::LoadBody(CModelScanner& scanner, const std::string& path, Vector3&
   }
   if (haveUVs) {
     scanner.ContentFloats(f);
-    uvs_.reserve(f.size() / 2);
+    ReserveModelArray(uvs_, f.size() / 2);
     for (std::size_t i = 0; i + 1 < f.size(); i += 2) uvs_.emplace_back(f[i], 1.0f - f[i + 1]);
   } else {
     scanner.Seek(beforeUVs);
@@ -412,8 +422,7 @@ bool Collada::LoadIndexBlock(CModelScanner& scanner, CMaterial& material, std::s
       // Read with the winding reversed (ReverseWinding's swap of the second and third corner of
       // every whole triangle), so that the corners are written once.
       auto& indices = material.Indices();
-      indices.clear();
-      indices.reserve(count);
+      ReserveModelArray(indices, count);
       const std::size_t whole = count - count % 3;
       for (std::size_t t = 0; t < whole; t += 3) {
         indices.push_back(corner(t));
@@ -459,8 +468,7 @@ bool Collada::BuildArrays(std::string& reason) {
     // written before it does not matter.
     const auto& indices = material->Indices();
     auto& out = material->Vertices();
-    out.clear();
-    out.reserve(indices.size());
+    ReserveModelArray(out, indices.size());
     for (const CIndex& c : indices) {
       if (c.position < 0 || static_cast<std::size_t>(c.position) >= positionCount) {
         reason = "position index " + std::to_string(c.position) + " past the " + std::to_string(positionCount) + " positions";

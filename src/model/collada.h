@@ -73,7 +73,7 @@ class CUV {
 // Colours as r, g, b, a in x, y, z, w.
 class CMaterial {
  public:
-  virtual ~CMaterial() = default;
+  virtual ~CMaterial();
 
   // Reads one <effect> element (after its opening line) up to "</effect>". False (reason set)
   // when a colour has fewer than four numbers or a value none.
@@ -170,6 +170,8 @@ class Collada {
   bool LoadIndexBlock(CModelScanner& scanner, CMaterial& material, std::string& reason);
   bool BuildArrays(std::string& reason);
   void Clear();
+  // Gives the arrays to the next loads (model/model_memory.h).
+  void KeepArrays();
 
   IGraphicsDevice* device_;
   std::unique_ptr<CBoneMgr> skeleton_;

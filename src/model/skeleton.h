@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "model/model_memory.h"
 #include "render/geometry.h"
 #include "render/math.h"
 
@@ -197,9 +198,15 @@ class CSkinStream {
     first_.clear();
     influences_.clear();
   }
+  // Empties the stream and makes room for that many vertices and influences.
   void Reserve(std::size_t vertices, std::size_t influences) {
-    first_.reserve(vertices);
-    influences_.reserve(influences);
+    ReserveModelArray(first_, vertices);
+    ReserveModelArray(influences_, influences);
+  }
+  // Gives the arrays to the next loads (model/model_memory.h) and empties the stream.
+  void Keep() {
+    KeepModelArray(first_);
+    KeepModelArray(influences_);
   }
   // Appends an influence to the vertex. A vertex's influences are added one after another and
   // the vertices in order (the vertices skipped have none); false, nothing added, for a vertex

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "data/file_system.h"
 #include "model/collada.h"
@@ -27,6 +28,30 @@ std::size_t Corners(const Collada& model) {
   std::size_t n = 0;
   for (const auto& m : model.Materials()) n += m->GetIndexCount();
   return n;
+}
+
+// Every array a load fills, as bytes.
+template <class T>
+void AppendBytes(std::string& out, const std::vector<T>& v) {
+  out += std::to_string(v.size()) + ":";
+  out.append(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T));
+}
+
+std::string Arrays(const Collada& model) {
+  std::string out;
+  for (const auto& m : model.Materials()) {
+    AppendBytes(out, m->Vertices());
+    AppendBytes(out, m->Indices());
+  }
+  for (const CVertex& v : model.Vertices()) out.append(reinterpret_cast<const char*>(&v.bindPosition), sizeof v.bindPosition);
+  AppendBytes(out, model.Normals());
+  AppendBytes(out, model.UVs());
+  for (std::size_t i = 0; i < model.Vertices().size(); ++i) {
+    const auto influences = model.Influences(i);
+    out += std::to_string(influences.size()) + ":";
+    out.append(reinterpret_cast<const char*>(influences.data()), influences.size_bytes());
+  }
+  return out;
 }
 
 }  // namespace
@@ -81,6 +106,37 @@ TEST_F(ExporterFiles, VariantsWithMissingAnimationsFail) {
   for (const char* file : {"variants\\character_parented.dae", "variants\\character_unkeyed_weapons.dae"}) {
     Collada model(nullptr);
     EXPECT_FALSE(model.Load(Path(file))) << file;
+  }
+}
+
+// The arrays of dropped models are kept for the next loads: what a load gives must not depend on
+// what was loaded, dropped or failed before it on the same thread.
+TEST_F(ExporterFiles, LoadsAfterDroppedAndFailedModelsGiveTheSameArrays) {
+  const std::string files[] = {"character.dae", "sword.dae", "ground.dae"};
+  std::vector<std::string> first;
+  // A thread of its own has no kept arrays yet.
+  std::thread([&] {
+    for (const std::string& file : files) {
+      Collada model(nullptr);
+      ASSERT_TRUE(model.Load(Path(file))) << file;
+      first.push_back(Arrays(model));
+    }
+  }).join();
+  ASSERT_EQ(first.size(), std::size(files));
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < std::size(files); ++i) {
+      {
+        Collada failed(nullptr);
+        EXPECT_FALSE(failed.Load(Path("variants\\character_unkeyed_weapons.dae")));
+      }
+      Collada model(nullptr);
+      ASSERT_TRUE(model.Load(Path(files[i])));
+      EXPECT_EQ(Arrays(model), first[i]) << files[i] << " round " << round;
+      // Loaded again into the same model, after a failed load into it.
+      EXPECT_FALSE(model.Load(Path("variants\\character_parented.dae")));
+      ASSERT_TRUE(model.Load(Path(files[i])));
+      EXPECT_EQ(Arrays(model), first[i]) << files[i] << " reloaded, round " << round;
+    }
   }
 }
 
