@@ -15,6 +15,10 @@
 #include <limits>
 #include <type_traits>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "data/convert.h"
 #include "data/file_system.h"
 
@@ -527,9 +531,34 @@ void SplitIntsInto(std::string_view text, std::vector<std::int32_t>& out) {
 
 namespace {
 
-// True when the text holds a NUL, a CR or a Ctrl-Z (model files seldom hold any): the C
-// library's memchr runs on the widest vectors the processor has.
+#if defined(__x86_64__) && defined(__GNUC__)
+// One pass for the three bytes, 128 bytes a step: the check reads the whole file before the
+// first line, and three passes of memchr cost a few percent of a load.
+__attribute__((target("avx2"))) bool HasTextModeBytesAvx2(const char* p, std::size_t n) {
+  const __m256i nul = _mm256_setzero_si256(), cr = _mm256_set1_epi8('\r'), eof = _mm256_set1_epi8(0x1A);
+  std::size_t i = 0;
+  for (; i + 128 <= n; i += 128) {
+    __m256i found = nul;
+    for (std::size_t k = 0; k < 128; k += 32) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + k));
+      found = _mm256_or_si256(found, _mm256_or_si256(_mm256_cmpeq_epi8(v, nul),
+                                                     _mm256_or_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(v, eof))));
+    }
+    if (!_mm256_testz_si256(found, found)) return true;
+  }
+  for (; i < n; ++i) {
+    if (p[i] == '\0' || p[i] == '\r' || p[i] == 0x1A) return true;
+  }
+  return false;
+}
+#endif
+
+// True when the text holds a NUL, a CR or a Ctrl-Z (model files seldom hold any).
 bool HasTextModeBytes(const char* p, std::size_t n) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return HasTextModeBytesAvx2(p, n);
+#endif
   return std::memchr(p, '\0', n) != nullptr || std::memchr(p, '\r', n) != nullptr || std::memchr(p, 0x1A, n) != nullptr;
 }
 

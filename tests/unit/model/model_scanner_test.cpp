@@ -281,27 +281,35 @@ TEST(ModelScannerLines, TextModeBytesAreFoundAnywhereInTheFile) {
   struct Case {
     std::string text;
     std::vector<std::string> lines;
+    bool endsAtCtrlZ;
   };
   const std::string pad(5000, 'p');  // so that the byte lies far from the start
   const std::vector<Case> cases = {
-      {pad + "\nb\x1A" "c\n", {pad + "\n", "b"}},
-      {pad + "\r\nb\rc\r\n", {pad + "\n", "b\rc\n"}},
-      {pad + "\nb" + std::string(1, '\0') + "c\nd\n", {pad + "\n", "b", "d\n"}},
-      {pad + "\r\nx" + std::string(1, '\0') + "y\r\nz\x1A\r\n", {pad + "\n", "x", "z"}},
-      {pad + "\nplain\n", {pad + "\n", "plain\n"}},
+      {pad + "\nb\x1A" "c\n", {pad + "\n", "b"}, true},
+      {pad + "\r\nb\rc\r\n", {pad + "\n", "b\rc\n"}, false},
+      {pad + "\nb" + std::string(1, '\0') + "c\nd\n", {pad + "\n", "b", "d\n"}, false},
+      {pad + "\r\nx" + std::string(1, '\0') + "y\r\nz\x1A\r\n", {pad + "\n", "x", "z"}, true},
+      {pad + "\nplain\n", {pad + "\n", "plain\n"}, false},
   };
   testing_support::TempDir dir;
   SetDataRoot(dir.root());
+  // Each case also with a long line after it, so that the byte is found both near the end of
+  // the file and well inside it.
+  const std::string after(300, 'q');
   for (std::size_t c = 0; c < cases.size(); ++c) {
-    const std::string name = "t" + std::to_string(c) + ".dae";
-    dir.Write(name, cases[c].text);
-    CModelScanner scanner;
-    ASSERT_TRUE(scanner.Open(GetDataRoot() + name));
-    std::vector<std::string> lines;
-    while (!scanner.IsEof()) {
-      scanner.ReadLine();
-      if (!scanner.Line().empty() || !scanner.IsEof()) lines.emplace_back(scanner.Line());
+    for (const bool more : {false, true}) {
+      const std::string name = "t" + std::to_string(c) + (more ? "more" : "") + ".dae";
+      dir.Write(name, cases[c].text + (more ? after + "\n" : ""));
+      std::vector<std::string> expected = cases[c].lines;
+      if (more && !cases[c].endsAtCtrlZ) expected.push_back(after + "\n");
+      CModelScanner scanner;
+      ASSERT_TRUE(scanner.Open(GetDataRoot() + name));
+      std::vector<std::string> lines;
+      while (!scanner.IsEof()) {
+        scanner.ReadLine();
+        if (!scanner.Line().empty() || !scanner.IsEof()) lines.emplace_back(scanner.Line());
+      }
+      EXPECT_EQ(lines, expected) << "case " << c << (more ? " with a line after it" : "");
     }
-    EXPECT_EQ(lines, cases[c].lines) << "case " << c;
   }
 }
