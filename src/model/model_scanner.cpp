@@ -339,27 +339,19 @@ void SplitContent(std::string_view text, std::vector<T>& out, Fast&& fast, Gener
 // gather in a small local buffer that joins the result in blocks: the exporter forms cost a few
 // instructions per byte and every other token takes the general path.
 
-template <class T>
-class BlockOut {
- public:
-  explicit BlockOut(std::vector<T>& out) : out_(out) {}
-  ~BlockOut() { out_.insert(out_.end(), values_, values_ + count_); }
-  BlockOut(const BlockOut&) = delete;
-  BlockOut& operator=(const BlockOut&) = delete;
-  void Add(T value) {
-    values_[count_++] = value;
-    if (count_ == kSize) {
-      out_.insert(out_.end(), values_, values_ + kSize);
-      count_ = 0;
-    }
-  }
+// The values join out in blocks of kBlockValues, from a buffer of the caller's with its count in
+// a local variable: a count kept in an object whose buffer escapes to insert is stored and
+// loaded again for every value, a dependency through memory from one token to the next.
+constexpr std::size_t kBlockValues = 256;
 
- private:
-  static constexpr std::size_t kSize = 256;
-  std::vector<T>& out_;
-  T values_[kSize];
-  std::size_t count_ = 0;
-};
+template <class T>
+inline void AddToBlock(std::vector<T>& out, T (&block)[kBlockValues], std::size_t& n, T value) {
+  block[n++] = value;
+  if (n == kBlockValues) {
+    out.insert(out.end(), block, block + kBlockValues);
+    n = 0;
+  }
+}
 
 inline unsigned DigitAt(const char* p) { return static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0'; }
 
@@ -394,28 +386,30 @@ auto GeneralToken(const char* start, const char*& p, const char* end, General& g
 // ScanInt.
 void SplitPaddedInts(const char* p, const char* end, std::vector<std::int32_t>& out) {
   auto general = [](const char* b, const char* e) { return ScanInt(b, e); };
-  BlockOut<std::int32_t> values(out);
+  std::int32_t block[kBlockValues];
+  std::size_t n = 0;
   while (p < end && *p == ' ') ++p;
   while (p < end) {
     const char* start = p;
     const unsigned first = DigitAt(p);
     // One digit and a space: joint numbers and influence counts (the byte at end is no space).
     if (first <= 9 && p[1] == ' ') {
-      values.Add(static_cast<std::int32_t>(first));
+      AddToBlock(out, block, n, static_cast<std::int32_t>(first));
       p += 2;
     } else {
       const std::uint32_t value = TakeDigits(p, std::uint32_t{0});
       const auto digits = p - start;
       if (digits == 0 || digits > 9 || (p < end && *p != ' ')) {
         p = start;
-        values.Add(GeneralToken(start, p, end, general));
+        AddToBlock(out, block, n, GeneralToken(start, p, end, general));
       } else {
-        values.Add(static_cast<std::int32_t>(value));
+        AddToBlock(out, block, n, static_cast<std::int32_t>(value));
       }
       ++p;  // the space after the token (or past end, which ends the loop)
     }
     while (p < end && *p == ' ') ++p;
   }
+  out.insert(out.end(), block, block + n);
 }
 
 // [-]digits[.digits] with at most 15 digits directly: the mantissa and the power of ten are
@@ -431,7 +425,8 @@ void SplitPaddedFloats(const char* p, const char* end, std::vector<float>& out) 
   };
   static constexpr float kSigns[2] = {1.0f, -1.0f};
   static constexpr float kDigits[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-  BlockOut<float> values(out);
+  float block[kBlockValues];
+  std::size_t n = 0;
   while (p < end && *p == ' ') ++p;
   while (p < end) {
     const char* start = p;
@@ -440,7 +435,7 @@ void SplitPaddedFloats(const char* p, const char* end, std::vector<float>& out) 
     const unsigned first = DigitAt(p);
     // One digit and a space: "0" and "1" fill matrices and normals (the byte at end is no space).
     if (first <= 9 && p[1] == ' ') {
-      values.Add(std::copysign(kDigits[first], kSigns[negative]));
+      AddToBlock(out, block, n, std::copysign(kDigits[first], kSigns[negative]));
       p += 2;
       while (p < end && *p == ' ') ++p;
       continue;
@@ -457,19 +452,20 @@ void SplitPaddedFloats(const char* p, const char* end, std::vector<float>& out) 
     }
     if (digits == 0 || digits > 15 || (p < end && *p != ' ')) {
       p = start;
-      values.Add(GeneralToken(start, p, end, general));
+      AddToBlock(out, block, n, GeneralToken(start, p, end, general));
     } else {
       const auto m = static_cast<std::int64_t>(mantissa);  // below 10^15: the signed conversion needs no branch
       if (m < (std::int64_t{1} << 24) && fracDigits <= 10) {
-        values.Add(std::copysign(static_cast<float>(m) / kFloatPowersOfTen[fracDigits], kSigns[negative]));
+        AddToBlock(out, block, n, std::copysign(static_cast<float>(m) / kFloatPowersOfTen[fracDigits], kSigns[negative]));
       } else {
-        values.Add(static_cast<float>(
+        AddToBlock(out, block, n, static_cast<float>(
             std::copysign(static_cast<double>(m) / kPowersOfTen[fracDigits], static_cast<double>(kSigns[negative]))));
       }
     }
     ++p;  // the space after the token (or past end, which ends the loop)
     while (p < end && *p == ' ') ++p;
   }
+  out.insert(out.end(), block, block + n);
 }
 
 }  // namespace
