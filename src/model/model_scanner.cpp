@@ -527,38 +527,121 @@ void SplitIntsInto(std::string_view text, std::vector<std::int32_t>& out) {
 
 namespace {
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// One pass for the three bytes, 128 bytes a step: the check reads the whole file before the
-// first line, and three passes of memchr cost a few percent of a load.
-__attribute__((target("avx2"))) bool HasTextModeBytesAvx2(const char* p, std::size_t n) {
-  const __m256i nul = _mm256_setzero_si256(), cr = _mm256_set1_epi8('\r'), eof = _mm256_set1_epi8(0x1A);
-  std::size_t i = 0;
-  for (; i + 128 <= n; i += 128) {
-    __m256i found = nul;
-    for (std::size_t k = 0; k < 128; k += 32) {
-      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + k));
-      found = _mm256_or_si256(found, _mm256_or_si256(_mm256_cmpeq_epi8(v, nul),
-                                                     _mm256_or_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(v, eof))));
-    }
-    if (!_mm256_testz_si256(found, found)) return true;
-  }
-  for (; i < n; ++i) {
-    if (p[i] == '\0' || p[i] == '\r' || p[i] == 0x1A) return true;
-  }
-  return false;
-}
-#endif
+bool IsTextModeByte(char c) { return c == '\0' || c == '\r' || c == 0x1A; }
 
-// True when the text holds a NUL, a CR or a Ctrl-Z (model files seldom hold any).
-bool HasTextModeBytes(const char* p, std::size_t n) {
-#if defined(__x86_64__) && defined(__GNUC__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return HasTextModeBytesAvx2(p, n);
-#endif
-  return std::memchr(p, '\0', n) != nullptr || std::memchr(p, '\r', n) != nullptr || std::memchr(p, 0x1A, n) != nullptr;
+// The bytes from p on (before end) one at a time, from the state the vector loop left.
+CLineScan FinishScan(const char* p, const char* end, CLineScan scan) {
+  for (; p < end; ++p) {
+    const char c = *p;
+    if (c == '\n') {
+      scan.newline = p;
+      return scan;
+    }
+    if (IsTextModeByte(c)) {
+      scan.special = p;
+      return scan;
+    }
+    if (c == '>' && scan.gt == nullptr) {
+      scan.gt = p;
+    } else if (c == '<' && scan.gt != nullptr && scan.lt == nullptr && p >= scan.gt + 2) {
+      scan.lt = p;
+    }
+  }
+  return scan;
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The bytes among the 64 at p equal to one of the four (a repeated value counts once), as bits.
+__attribute__((target("avx2"))) inline std::uint64_t Matches64(const char* p, char c0, char c1, char c2, char c3) {
+  std::uint64_t bits = 0;
+  for (int half = 0; half < 2; ++half) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half));
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(c0)), _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c1))),
+                                        _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(c2)), _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c3))));
+    bits |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(any))) << (32 * half);
+  }
+  return bits;
+}
+
+__attribute__((target("avx2"))) inline std::uint64_t Matches64(const char* p, char c) {
+  std::uint64_t bits = 0;
+  for (int half = 0; half < 2; ++half) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half));
+    bits |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(c)))))
+            << (32 * half);
+  }
+  return bits;
+}
+
+// Whether any of the 64 bytes at p is a control byte or '<' or '>': one cheap test per block,
+// and the numbers of an array hold none.
+__attribute__((target("avx2"))) inline bool AnyStopOrTag64(const char* p) {
+  const __m256i controls = _mm256_set1_epi8(0x1F), tag = _mm256_set1_epi8('>'), two = _mm256_set1_epi8(2);
+  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+  // min(v, 0x1F) == v for the control bytes; v | 2 == '>' for '<' and '>' alone.
+  const __m256i hitA = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(a, controls), a),
+                                       _mm256_cmpeq_epi8(_mm256_or_si256(a, two), tag));
+  const __m256i hitB = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(b, controls), b),
+                                       _mm256_cmpeq_epi8(_mm256_or_si256(b, two), tag));
+  const __m256i hit = _mm256_or_si256(hitA, hitB);
+  return !_mm256_testz_si256(hit, hit);
+}
+
+// 64 bytes a step, every byte the line's searches need in one pass: the number arrays are lines
+// of megabytes, and each further pass over them costs a few percent of a load.
+__attribute__((target("avx2"))) CLineScan ScanLineAvx2(const char* p, const char* end) {
+  CLineScan scan;
+  for (; end - p >= 64; p += 64) {
+    if (!AnyStopOrTag64(p)) continue;
+    const std::uint64_t stop = Matches64(p, '\n', '\0', '\r', '\x1A');
+    std::uint64_t gts = Matches64(p, '>');
+    std::uint64_t lts = Matches64(p, '<');
+    if (stop != 0) {
+      const std::uint64_t before = (stop & (0 - stop)) - 1;  // the bytes before the first stop
+      gts &= before;
+      lts &= before;
+    }
+    if (scan.gt == nullptr && gts != 0) scan.gt = p + __builtin_ctzll(gts);
+    if (scan.gt != nullptr && scan.lt == nullptr && lts != 0) {
+      const std::ptrdiff_t from = scan.gt + 2 - p;  // '<' counts from two bytes after the '>'
+      if (from > 0) lts = from >= 64 ? 0 : lts & (~std::uint64_t{0} << from);
+      if (lts != 0) scan.lt = p + __builtin_ctzll(lts);
+    }
+    if (stop != 0) {
+      const char* at = p + __builtin_ctzll(stop);
+      (*at == '\n' ? scan.newline : scan.special) = at;
+      return scan;
+    }
+  }
+  return FinishScan(p, end, scan);
+}
+#endif
 
 }  // namespace
+
+CLineScan ScanLine(const char* begin, const char* end) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return ScanLineAvx2(begin, end);
+#endif
+  return ScanLineBySearches(begin, end);
+}
+
+// One byte value at a time, each search bounded by the last.
+CLineScan ScanLineBySearches(const char* begin, const char* end) {
+  const char* stop = end;
+  for (const char c : {'\n', '\0', '\r', '\x1A'}) {
+    if (const void* at = std::memchr(begin, c, static_cast<std::size_t>(stop - begin))) stop = static_cast<const char*>(at);
+  }
+  CLineScan scan;
+  if (stop < end) (*stop == '\n' ? scan.newline : scan.special) = stop;
+  if (const void* at = std::memchr(begin, '>', static_cast<std::size_t>(stop - begin))) scan.gt = static_cast<const char*>(at);
+  if (scan.gt != nullptr && stop - scan.gt > 2) {
+    if (const void* at = std::memchr(scan.gt + 2, '<', static_cast<std::size_t>(stop - scan.gt - 2))) scan.lt = static_cast<const char*>(at);
+  }
+  return scan;
+}
 
 // Text mode: a Ctrl-Z is the end of the file, and CR LF is read as LF.
 void CModelScanner::TakeText(const char* data, std::size_t size) {
@@ -604,14 +687,11 @@ bool CModelScanner::Open(const std::string& path) {
       std::fclose(file);
       map_ = map;
       mapSize_ = size;
-      const char* data = static_cast<const char*>(map);
-      if (HasTextModeBytes(data, size)) {
-        TakeText(data, size);
-      } else {
-        text_ = data;
-        size_ = size;
-        hasNul_ = false;
-      }
+      text_ = static_cast<const char*>(map);
+      size_ = size;
+      hasNul_ = false;
+      textMode_ = false;
+      cleanEnd_ = 0;
       open_ = true;
       Seek(0);
       return true;
@@ -635,6 +715,7 @@ bool CModelScanner::Open(const std::string& path) {
   }
   owned_ = std::move(raw);
   TakeText(owned_.data(), owned_.size());
+  textMode_ = true;
   open_ = true;
   Seek(0);
   return true;
@@ -650,10 +731,30 @@ void CModelScanner::Close() {
   eof_ = false;
   pos_ = 0;
   lineBegin_ = lineEnd_ = nullptr;
+  lineScanned_ = false;
+  lineGt_ = lineLt_ = nullptr;
+  textMode_ = false;
+  cleanEnd_ = 0;
   longLines_.clear();
 }
 
+void CModelScanner::EnterTextMode() {
+  textMode_ = true;
+  TakeText(text_, size_);
+}
+
 void CModelScanner::Seek(std::size_t position) {
+  // A position past what was checked: the text up to it must read the same in text mode.
+  if (!textMode_ && position > cleanEnd_) {
+    const std::size_t to = position < size_ ? position : size_;
+    const char* from = text_ + cleanEnd_;
+    const std::size_t n = to - cleanEnd_;
+    if (std::memchr(from, '\0', n) != nullptr || std::memchr(from, '\r', n) != nullptr || std::memchr(from, 0x1A, n) != nullptr) {
+      EnterTextMode();
+    } else {
+      cleanEnd_ = to;
+    }
+  }
   pos_ = position > size_ ? size_ : position;
   eof_ = false;
 }
@@ -663,23 +764,48 @@ void CModelScanner::ReadLine() {
   const std::size_t size = size_;
   const char* begin = data + pos_;
   constexpr std::size_t kLongLine = 4096;
-  const auto known = std::lower_bound(longLines_.begin(), longLines_.end(), std::make_pair(pos_, std::size_t{0}));
-  const void* nl = nullptr;
-  if (known != longLines_.end() && known->first == pos_) {
-    nl = data + known->second - 1;
+  const auto known = std::lower_bound(longLines_.begin(), longLines_.end(), pos_,
+                                      [](const CKnownLine& line, std::size_t at) { return line.begin < at; });
+  const char* nl = nullptr;
+  auto offset = [&](const char* at) { return at != nullptr ? static_cast<std::size_t>(at - data) : kNone; };
+  if (known != longLines_.end() && known->begin == pos_) {
+    nl = data + known->end - 1;
+    lineScanned_ = known->scanned;
+    lineGt_ = known->gt != kNone ? data + known->gt : nullptr;
+    lineLt_ = known->lt != kNone ? data + known->lt : nullptr;
+  } else if (!textMode_) {
+    const CLineScan scan = ScanLine(begin, data + size);
+    if (scan.special != nullptr) {
+      EnterTextMode();
+      ReadLine();
+      return;
+    }
+    nl = scan.newline;
+    lineScanned_ = true;
+    lineGt_ = scan.gt;
+    lineLt_ = scan.lt;
+    const std::size_t checked = nl != nullptr ? offset(nl) + 1 : size;
+    if (checked > cleanEnd_) cleanEnd_ = checked;
+    if (nl != nullptr && nl - begin >= static_cast<std::ptrdiff_t>(kLongLine)) {
+      longLines_.insert(known, {pos_, offset(nl) + 1, offset(scan.gt), offset(scan.lt), true});
+    }
   } else {
-    nl = pos_ < size ? std::memchr(begin, '\n', size - pos_) : nullptr;
-    if (nl != nullptr && static_cast<const char*>(nl) - begin >= static_cast<std::ptrdiff_t>(kLongLine)) {
-      longLines_.insert(known, {pos_, static_cast<std::size_t>(static_cast<const char*>(nl) + 1 - data)});
+    lineScanned_ = false;
+    nl = pos_ < size ? static_cast<const char*>(std::memchr(begin, '\n', size - pos_)) : nullptr;
+    if (nl != nullptr && nl - begin >= static_cast<std::ptrdiff_t>(kLongLine)) {
+      longLines_.insert(known, {pos_, offset(nl) + 1, kNone, kNone, false});
     }
   }
-  const char* end = nl != nullptr ? static_cast<const char*>(nl) + 1 : data + size;
+  const char* end = nl != nullptr ? nl + 1 : data + size;
   if (nl == nullptr) eof_ = true;
   pos_ = static_cast<std::size_t>(end - data);
   lineBegin_ = begin;
   lineEnd_ = end;
   if (hasNul_) {
-    if (const void* nul = std::memchr(begin, '\0', static_cast<std::size_t>(end - begin))) lineEnd_ = static_cast<const char*>(nul);
+    if (const void* nul = std::memchr(begin, '\0', static_cast<std::size_t>(end - begin))) {
+      lineEnd_ = static_cast<const char*>(nul);
+      lineScanned_ = false;
+    }
   }
 }
 
@@ -715,6 +841,14 @@ std::string CModelScanner::GetQuoted(std::string_view name) const {
 std::string_view CModelScanner::Content() const {
   const std::string_view line = Line();
   if (line.size() < 2) return {};
+  // The scan's '>' is the line's first, so the first at index 1 or later unless the line (its
+  // leading spaces trimmed) begins with it.
+  if (lineScanned_ && lineGt_ == nullptr) return {};
+  if (lineScanned_ && lineGt_ > lineBegin_) {
+    const char* from = lineGt_ + 1;
+    const char* to = lineLt_ != nullptr ? lineLt_ : lineEnd_;
+    return {from, static_cast<std::size_t>(to - from)};
+  }
   const std::size_t close = line.find('>', 1);
   if (close == std::string_view::npos) return {};
   const std::size_t from = close + 1;

@@ -3,8 +3,10 @@
 //
 // It behaves as CLoader does on the same file (the C runtime's text mode: CR LF read as LF, a
 // Ctrl-Z ending the file; a NUL byte ending the line for every search) but holds the whole file
-// in memory (mapped when it is a regular file without CR LF) and hands out the current line as
-// a view, so that a 50 MB document is scanned at memory speed. Positions are offsets into the text as read; only the scanner itself uses them.
+// in memory (a regular file is mapped; text mode is applied once the lines meet a CR, Ctrl-Z or
+// NUL, the text before it reading the same either way) and hands out the current line as a
+// view, so that a 50 MB document is scanned at memory speed: one pass finds a line's end and
+// what Content needs. Positions are offsets into the text as read; only the scanner uses them.
 //
 // Numbers convert exactly as the table parsers' ToFloat and ToInt do (atof to a 32-bit float,
 // atoi with saturation), split at spaces by the shared split rule, tokens cut to kMaxTokenBytes.
@@ -55,6 +57,9 @@ class CModelScanner {
 
  private:
   void TakeText(const char* data, std::size_t size);
+  // From the first NUL, CR or Ctrl-Z on, the file is read in text mode (TakeText). The text
+  // before that byte reads the same either way, so the positions given out stay valid.
+  void EnterTextMode();
   void Unmap();
 
   const char* text_ = "";
@@ -68,10 +73,39 @@ class CModelScanner {
   bool eof_ = false;
   bool open_ = false;
   bool hasNul_ = false;
-  // Where the long lines read so far end (begin, end offsets, in order): the loader passes over
-  // the file more than once, and the number arrays are single lines of megabytes.
-  std::vector<std::pair<std::size_t, std::size_t>> longLines_;
+  // A mapped file is checked for text-mode bytes line by line as it is read (one pass with the
+  // line's other searches); cleanEnd_ is how far it holds none. textMode_: checked or converted
+  // as a whole.
+  bool textMode_ = false;
+  std::size_t cleanEnd_ = 0;
+  // The current line's first '>' and its first '<' two bytes after it on (null when absent),
+  // when lineScanned_: what Content needs, found in the same pass as the line's end.
+  bool lineScanned_ = false;
+  const char* lineGt_ = nullptr;
+  const char* lineLt_ = nullptr;
+  // The long lines read so far, in order: the loader passes over the file more than once, and
+  // the number arrays are single lines of megabytes. Offsets; kNone for an absent '>' or '<'.
+  struct CKnownLine {
+    std::size_t begin, end, gt, lt;
+    bool scanned;
+  };
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<CKnownLine> longLines_;
 };
+
+// What ReadLine and Content need of a line, in one pass from begin (up to end): the first '\n'
+// or the first NUL, CR or Ctrl-Z, whichever comes first (the other is null), the first '>'
+// before it, and the first '<' before it from two bytes after that '>' on. Null when absent.
+struct CLineScan {
+  const char* newline = nullptr;
+  const char* special = nullptr;
+  const char* gt = nullptr;
+  const char* lt = nullptr;
+};
+// On the widest vectors the processor offers.
+CLineScan ScanLine(const char* begin, const char* end);
+// The same through the C library's searches (on processors without those vectors).
+CLineScan ScanLineBySearches(const char* begin, const char* end);
 
 // Number arrays a load fills and drops, kept from one load to the next: fresh memory costs a page
 // fault per 4 KB on first touch, which for a 1 MB model is as much as parsing it. One set per

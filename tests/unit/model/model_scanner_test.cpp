@@ -313,3 +313,127 @@ TEST(ModelScannerLines, TextModeBytesAreFoundAnywhereInTheFile) {
     }
   }
 }
+
+namespace {
+
+// The line scan by its definition, a byte at a time.
+CLineScan ReferenceScan(const char* begin, const char* end) {
+  CLineScan scan;
+  for (const char* p = begin; p < end; ++p) {
+    if (*p == '\n' || *p == '\0' || *p == '\r' || *p == '\x1A') {
+      (*p == '\n' ? scan.newline : scan.special) = p;
+      break;
+    }
+    if (*p == '>' && scan.gt == nullptr) scan.gt = p;
+    if (*p == '<' && scan.gt != nullptr && scan.lt == nullptr && p >= scan.gt + 2) scan.lt = p;
+  }
+  return scan;
+}
+
+bool SameScan(const CLineScan& a, const CLineScan& b) {
+  return a.newline == b.newline && a.special == b.special && a.gt == b.gt && a.lt == b.lt;
+}
+
+}  // namespace
+
+// The scan runs on vectors 64 bytes a step, with a test that skips blocks of plain text: every
+// byte it looks for must be found wherever it lies in a block, next to another, or in the tail.
+TEST(ModelScannerLines, LineScanFindsTheSameBytesOnEveryPath) {
+  std::mt19937 random(7);
+  const std::string rare = "<>\n\r\x1A";
+  std::string text;
+  for (int round = 0; round < 3000; ++round) {
+    const std::size_t size = std::uniform_int_distribution<std::size_t>(0, 400)(random);
+    text.assign(size, '5');
+    // Few stop bytes, so that most scans run well into the text.
+    const int marks = std::uniform_int_distribution<int>(0, 6)(random);
+    for (int m = 0; m < marks && size > 0; ++m) {
+      const std::size_t at = std::uniform_int_distribution<std::size_t>(0, size - 1)(random);
+      const int kind = std::uniform_int_distribution<int>(0, 9)(random);
+      text[at] = kind < 4 ? "<>"[kind % 2] : kind < 9 ? rare[static_cast<std::size_t>(kind - 4)] : '\0';
+    }
+    if (size > 10 && round % 3 == 0) text[3] = '\t';  // a control byte that stops nothing
+    const std::size_t from = size > 0 ? std::uniform_int_distribution<std::size_t>(0, size - 1)(random) : 0;
+    const char* begin = text.data() + from;
+    const char* end = text.data() + size;
+    const CLineScan expected = ReferenceScan(begin, end);
+    EXPECT_TRUE(SameScan(ScanLine(begin, end), expected)) << "round " << round;
+    EXPECT_TRUE(SameScan(ScanLineBySearches(begin, end), expected)) << "round " << round;
+  }
+}
+
+// Content takes the '>' and '<' the line scan found: it must give what the tag rule gives on the
+// line (after its leading spaces), for short lines and for the long lines read again after a
+// rewind.
+TEST(ModelScannerLines, ContentFollowsTheTagRuleOnEveryLine) {
+  std::mt19937 random(11);
+  const std::string alphabet = "<>  1.-ab";
+  std::string text;
+  for (int line = 0; line < 400; ++line) {
+    const std::size_t size = line % 50 == 0 ? 5000 : std::uniform_int_distribution<std::size_t>(0, 70)(random);
+    for (std::size_t i = 0; i < size; ++i) {
+      const bool rare = std::uniform_int_distribution<int>(0, size > 100 ? 800 : 5)(random) == 0;
+      text += rare ? alphabet[std::uniform_int_distribution<std::size_t>(0, 1)(random)]
+                   : alphabet[std::uniform_int_distribution<std::size_t>(2, alphabet.size() - 1)(random)];
+    }
+    text += '\n';
+  }
+  text += "<last>no newline<";
+  testing_support::TempDir dir;
+  dir.Write("tags.dae", text);
+  SetDataRoot(dir.root());
+  CModelScanner scanner;
+  ASSERT_TRUE(scanner.Open(GetDataRoot() + "tags.dae"));
+  for (int pass = 0; pass < 2; ++pass) {
+    scanner.Rewind();
+    int n = 0;
+    while (!scanner.IsEof()) {
+      scanner.ReadLine();
+      scanner.TrimLeadingSpaces();
+      const std::string_view line = scanner.Line();
+      std::string_view expected;
+      const std::size_t close = line.size() < 2 ? std::string_view::npos : line.find('>', 1);
+      if (close != std::string_view::npos) {
+        const std::size_t lt = line.find('<', close + 2);
+        expected = line.substr(close + 1, (lt == std::string_view::npos ? line.size() : lt) - close - 1);
+      }
+      EXPECT_EQ(scanner.Content(), expected) << "pass " << pass << " line " << n;
+      ++n;
+    }
+  }
+}
+
+// Text-mode bytes are found as lines are read; a seek past what was read must still land where
+// it would in the text as read (CR LF as LF, the end at a Ctrl-Z).
+TEST(ModelScannerLines, SeeksPastUnreadTextModeBytesLandInTheTextAsRead) {
+  const std::string cases[] = {
+      "a\r\nbb\r\nccc\r\nd",
+      "a\nbb\nc\rc\r\nddd\n",
+      "a\nbb\nccc\x1A" "ddd\n",
+      "a\nb" + std::string(1, '\0') + "b\nccc\r\nd\n",
+      "plain\nlines\nonly\n",
+  };
+  testing_support::TempDir dir;
+  SetDataRoot(dir.root());
+  for (std::size_t c = 0; c < std::size(cases); ++c) {
+    const std::string name = "seek" + std::to_string(c) + ".dae";
+    dir.Write(name, cases[c]);
+    std::vector<std::pair<std::size_t, std::string>> lines;
+    {
+      CModelScanner scanner;
+      ASSERT_TRUE(scanner.Open(GetDataRoot() + name));
+      while (!scanner.IsEof()) {
+        const std::size_t at = scanner.Tell();
+        scanner.ReadLine();
+        lines.emplace_back(at, std::string(scanner.Line()));
+      }
+    }
+    for (const auto& [at, line] : lines) {
+      CModelScanner scanner;
+      ASSERT_TRUE(scanner.Open(GetDataRoot() + name));
+      scanner.Seek(at);
+      scanner.ReadLine();
+      EXPECT_EQ(std::string(scanner.Line()), line) << "case " << c << " at " << at;
+    }
+  }
+}
