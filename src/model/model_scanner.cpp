@@ -333,9 +333,9 @@ void SplitContent(std::string_view text, std::vector<T>& out, Fast&& fast, Gener
   }
 }
 
-// ---- Padded content: the byte after it is readable and no digit ----
+// ---- Padded content: the byte after it is readable, no digit and no space ----
 //
-// There the digit loops need no bound (they stop at that byte at the latest), and the values
+// There the digit and space loops need no bound (they stop at that byte at the latest), and the values
 // gather in a small local buffer that joins the result in blocks: the exporter forms cost a few
 // instructions per byte and every other token takes the general path.
 
@@ -405,9 +405,8 @@ void SplitPaddedInts(const char* p, const char* end, std::vector<std::int32_t>& 
       } else {
         AddToBlock(out, block, n, static_cast<std::int32_t>(value));
       }
-      ++p;  // the space after the token (or past end, which ends the loop)
     }
-    while (p < end && *p == ' ') ++p;
+    while (*p == ' ') ++p;  // p is at a space or at end
   }
   out.insert(out.end(), block, block + n);
 }
@@ -437,7 +436,7 @@ void SplitPaddedFloats(const char* p, const char* end, std::vector<float>& out) 
     if (first <= 9 && p[1] == ' ') {
       AddToBlock(out, block, n, std::copysign(kDigits[first], kSigns[negative]));
       p += 2;
-      while (p < end && *p == ' ') ++p;
+      while (*p == ' ') ++p;
       continue;
     }
     const char* digitsFrom = p;
@@ -462,8 +461,7 @@ void SplitPaddedFloats(const char* p, const char* end, std::vector<float>& out) 
             std::copysign(static_cast<double>(m) / kPowersOfTen[fracDigits], static_cast<double>(kSigns[negative]))));
       }
     }
-    ++p;  // the space after the token (or past end, which ends the loop)
-    while (p < end && *p == ' ') ++p;
+    while (*p == ' ') ++p;  // p is at a space or at end
   }
   out.insert(out.end(), block, block + n);
 }
@@ -479,18 +477,19 @@ static std::string_view UpToLineEnd(std::string_view text) {
   return text;
 }
 
-// Whether the numbers of content may be read in place: the byte at its end lies in the buffer
-// (readable is the buffer's end) and is no digit, so that the digit loops stop there unbounded.
-static bool Padded(std::string_view content, const char* readable) {
-  if (content.empty()) return false;
-  const char* end = content.data() + content.size();
-  return readable > end && static_cast<unsigned char>(*end - '0') > 9;
-}
-
 // A content's end, without the '\n' a line without a closing tag ends with.
 static const char* ContentEnd(std::string_view text) {
   const char* end = text.data() + text.size();
   return text.empty() || end[-1] != '\n' ? end : end - 1;
+}
+
+// Whether the numbers of content may be read in place: the byte at its end lies in the buffer
+// (readable is the buffer's end) and is neither digit nor space, so that the digit and space
+// loops stop there unbounded.
+static bool Padded(std::string_view content, const char* readable) {
+  if (content.empty()) return false;
+  const char* end = ContentEnd(content);
+  return readable > end && static_cast<unsigned char>(*end - '0') > 9 && *end != ' ';
 }
 
 static void SplitFloatsInto(std::string_view text, std::vector<float>& out, const char* readable) {
