@@ -386,37 +386,47 @@ bool LoadVertexWeights(CModelScanner& scanner, std::size_t vertexCount, CBoneMgr
   out.Reserve(std::min(counts.size(), vertexCount), pairs.size() / 2);
   constexpr std::int32_t kUnknown = -2;
   std::vector<std::int32_t> jointBones(joints.size(), kUnknown);
+  // Sizes and data in locals: the appends below store through pointers the compiler cannot tell
+  // from these vectors' own, and would make it load every size again for every pair.
+  const std::int32_t* const pair = pairs.data();
+  const std::size_t pairCount = pairs.size() / 2;
+  const std::int32_t* const count = counts.data();
+  const std::size_t countCount = counts.size();
+  const float* const weight = weights.data();
+  const std::size_t weightCount = weights.size();
+  const std::size_t jointCount = joints.size();
+  std::int32_t* const bones = jointBones.data();
   std::size_t vertex = 0;
-  std::int64_t remaining = counts.empty() ? 0 : counts[0];
-  for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
-    while (vertex < counts.size() && remaining <= 0) {
+  std::int64_t remaining = countCount == 0 ? 0 : count[0];
+  for (std::size_t i = 0; i < pairCount; ++i) {
+    while (vertex < countCount && remaining <= 0) {
       ++vertex;
-      if (vertex < counts.size()) remaining = counts[vertex];
+      if (vertex < countCount) remaining = count[vertex];
     }
-    if (vertex >= counts.size()) break;  // pairs after the last vertex
-    const std::int32_t joint = pairs[i];
-    const std::int32_t weight = pairs[i + 1];
-    if (joint < 0 || static_cast<std::size_t>(joint) >= joints.size()) {
+    if (vertex >= countCount) break;  // pairs after the last vertex
+    const std::int32_t joint = pair[2 * i];
+    const std::int32_t w = pair[2 * i + 1];
+    if (joint < 0 || static_cast<std::size_t>(joint) >= jointCount) {
       reason = "joint index " + std::to_string(joint) + " has no joint name";
       return false;
     }
     // Each joint's bone is looked up once, at its first pair.
-    std::int32_t& bone = jointBones[static_cast<std::size_t>(joint)];
+    std::int32_t& bone = bones[static_cast<std::size_t>(joint)];
     if (bone == kUnknown) bone = skeleton.FindBoneIndex(joints[static_cast<std::size_t>(joint)]);
     if (bone < 0) {
       ShowInfo(Utf8ToSjis("ボーンのインデックス取得に失敗"), "Collada loadVertexWeights()");
       reason = "joint " + SjisToUtf8(joints[static_cast<std::size_t>(joint)]) + " is no bone";
       return false;
     }
-    if (weight < 0 || static_cast<std::size_t>(weight) >= weights.size()) {
-      reason = "weight index " + std::to_string(weight) + " past the weight array";
+    if (w < 0 || static_cast<std::size_t>(w) >= weightCount) {
+      reason = "weight index " + std::to_string(w) + " past the weight array";
       return false;
     }
     if (vertex >= vertexCount) {
       reason = "influences for vertex " + std::to_string(vertex) + " past the position array";
       return false;
     }
-    out.Add(vertex, bone, weights[static_cast<std::size_t>(weight)]);
+    out.Add(vertex, bone, weight[static_cast<std::size_t>(w)]);
     --remaining;
   }
   return true;
