@@ -88,15 +88,17 @@ void LoadAssimp(benchmark::State& state, const char* file) {
 const char* const kFiles[] = {"static_1mb.dae", "static_10mb.dae", "static_50mb.dae",
                               "skinned_1mb.dae", "skinned_10mb.dae", "skinned_50mb.dae"};
 
+// Short repetitions, interleaved with the other benchmarks' (bench_main.cpp): the median of each
+// loader then comes from the same minutes as the other's.
+void Configure(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.2)->Repetitions(9)->ReportAggregatesOnly(true);
+}
+
 const bool registered = [] {
   for (const char* file : kFiles) {
-    benchmark::RegisterBenchmark((std::string("model/LoadCollada/") + file).c_str(), LoadCollada, file)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    Configure(benchmark::RegisterBenchmark((std::string("model/LoadCollada/") + file).c_str(), LoadCollada, file));
 #if MAHOROBA_HAVE_ASSIMP
-    benchmark::RegisterBenchmark((std::string("model/LoadAssimp/") + file).c_str(), LoadAssimp, file)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    Configure(benchmark::RegisterBenchmark((std::string("model/LoadAssimp/") + file).c_str(), LoadAssimp, file));
 #endif
   }
   return true;
