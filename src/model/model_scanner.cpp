@@ -762,7 +762,7 @@ void CModelScanner::ReadLine() {
   const char* data = text_;
   const std::size_t size = size_;
   const char* begin = data + pos_;
-  constexpr std::size_t kLongLine = 4096;
+  constexpr std::size_t kLongLine = 512;
   const auto known = std::lower_bound(longLines_.begin(), longLines_.end(), pos_,
                                       [](const CKnownLine& line, std::size_t at) { return line.begin < at; });
   const char* nl = nullptr;
