@@ -422,6 +422,8 @@ void SplitPaddedFloats(const char* p, const char* end, std::vector<float>& out) 
     const char* next;
     return AnyFastDecimal(b, e, v, next) && next == e ? v : ScanFloat(b, e);
   };
+  // The magnitudes are never negative, so a product with the sign is its exact copysign (a zero
+  // turning -0), in one instruction.
   static constexpr float kSigns[2] = {1.0f, -1.0f};
   static constexpr float kDigits[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   float block[kBlockValues];
@@ -434,7 +436,7 @@ void SplitPaddedFloats(const char* p, const char* end, std::vector<float>& out) 
     const unsigned first = DigitAt(p);
     // One digit and a space: "0" and "1" fill matrices and normals (the byte at end is no space).
     if (first <= 9 && p[1] == ' ') {
-      AddToBlock(out, block, n, std::copysign(kDigits[first], kSigns[negative]));
+      AddToBlock(out, block, n, kDigits[first] * kSigns[negative]);
       p += 2;
       while (*p == ' ') ++p;
       continue;
@@ -455,10 +457,10 @@ void SplitPaddedFloats(const char* p, const char* end, std::vector<float>& out) 
     } else {
       const auto m = static_cast<std::int64_t>(mantissa);  // below 10^15: the signed conversion needs no branch
       if (m < (std::int64_t{1} << 24) && fracDigits <= 10) {
-        AddToBlock(out, block, n, std::copysign(static_cast<float>(m) / kFloatPowersOfTen[fracDigits], kSigns[negative]));
+        AddToBlock(out, block, n, static_cast<float>(m) / kFloatPowersOfTen[fracDigits] * kSigns[negative]);
       } else {
         AddToBlock(out, block, n, static_cast<float>(
-            std::copysign(static_cast<double>(m) / kPowersOfTen[fracDigits], static_cast<double>(kSigns[negative]))));
+            static_cast<double>(m) / kPowersOfTen[fracDigits] * static_cast<double>(kSigns[negative])));
       }
     }
     while (*p == ' ') ++p;  // p is at a space or at end
