@@ -46,15 +46,6 @@ void RemoveAllOf(std::string& text, const std::string& part) {
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) text.erase(at, part.size());
 }
 
-// Vec3Normalize's operations in its order ((x x + y y) + z z, the root, a zero length kept, one
-// reciprocal times each element), inline: a load normalises hundreds of thousands of normals.
-inline Vector3 Normalize(const Vector3& v) {
-  const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-  if (length == 0.0f) return v;
-  const float k = 1.0f / length;
-  return {v.x * k, v.y * k, v.z * k};
-}
-
 // The corners' normals of the model being read, one per normal: kept from one load to the next,
 // as the scanner's number arrays are (ModelScratch).
 std::vector<Vector3>& CornerNormals() {
@@ -342,7 +333,7 @@ bool Collada::LoadBody(CModelScanner& scanner, const std::string& path, Vector3&
   scanner.ReadLine();
   scanner.ContentFloats(f);
   ReserveModelArray(normals_, f.size() / 3);
-  for (std::size_t i = 0; i + 2 < f.size(); i += 3) normals_.emplace_back(Normalize({f[i], f[i + 2], f[i + 1]}));
+  for (std::size_t i = 0; i + 2 < f.size(); i += 3) normals_.emplace_back(Vec3Normalize({f[i], f[i + 2], f[i + 1]}));
   const std::size_t beforeUVs = scanner.Tell();
   bool haveUVs = scanner.SeekLine("<source");
   if (haveUVs) {
@@ -461,7 +452,7 @@ bool Collada::BuildArrays(std::string& reason) {
   std::vector<Vector3>& cornerNormals = CornerNormals();
   cornerNormals.clear();
   cornerNormals.reserve(normals_.size());
-  for (const CNormal& n : normals_) cornerNormals.push_back(Normalize(n.GetNormal()));
+  for (const CNormal& n : normals_) cornerNormals.push_back(Vec3Normalize(n.GetNormal()));
   const std::size_t positionCount = vertices_.size(), normalCount = normals_.size(), uvCount = uvs_.size();
   for (auto& material : materials_) {
     // Each corner checked and written in one pass; a fault fails the whole load, so what was

@@ -6,24 +6,10 @@ Vector3 operator+(const Vector3& a, const Vector3& b) { return {a.x + b.x, a.y +
 
 Vector3 operator-(const Vector3& a, const Vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
-Vector3 operator*(const Vector3& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-
 Vector3 operator-(const Vector3& a) { return {-a.x, -a.y, -a.z}; }
-
-float Vec3Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 Vector3 Vec3Cross(const Vector3& a, const Vector3& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-float Vec3Length(const Vector3& v) { return std::sqrt(Vec3LengthSq(v)); }
-
-float Vec3LengthSq(const Vector3& v) { return Vec3Dot(v, v); }
-
-Vector3 Vec3Normalize(const Vector3& v) {
-  const float length = Vec3Length(v);
-  if (length == 0.0f) return v;
-  return v * (1.0f / length);
 }
 
 Vector3 Vec3Lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }

@@ -4,6 +4,7 @@
 // A * B applies A first. Look-at and projections are left-handed, depth maps to 0..1.
 // Pure CPU code: no platform, no OpenGL.
 
+#include <cmath>
 #include <cstdint>
 
 struct Vector2 {
@@ -35,14 +36,19 @@ struct Viewport {
 
 Vector3 operator+(const Vector3& a, const Vector3& b);
 Vector3 operator-(const Vector3& a, const Vector3& b);
-Vector3 operator*(const Vector3& a, float s);
 Vector3 operator-(const Vector3& a);
-float Vec3Dot(const Vector3& a, const Vector3& b);
 Vector3 Vec3Cross(const Vector3& a, const Vector3& b);
-float Vec3Length(const Vector3& v);
-float Vec3LengthSq(const Vector3& v);
+// Inline: model loading and skinning call these hundreds of thousands of times a load or frame.
+inline Vector3 operator*(const Vector3& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+inline float Vec3Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline float Vec3LengthSq(const Vector3& v) { return Vec3Dot(v, v); }
+inline float Vec3Length(const Vector3& v) { return std::sqrt(Vec3LengthSq(v)); }
 // A zero vector stays zero (D3DX returns it unchanged).
-Vector3 Vec3Normalize(const Vector3& v);
+inline Vector3 Vec3Normalize(const Vector3& v) {
+  const float length = Vec3Length(v);
+  if (length == 0.0f) return v;
+  return v * (1.0f / length);
+}
 Vector3 Vec3Lerp(const Vector3& a, const Vector3& b, float t);
 
 Matrix operator*(const Matrix& a, const Matrix& b);
