@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -83,6 +85,55 @@ void LoadAssimp(benchmark::State& state, const char* file) {
   }
   ReportRate(state, bytes);
 }
+
+// Both loaders in every iteration, one after the other (the order alternating), each timed on its
+// own: the ratio of their speeds then comes from the same seconds, whatever the machine does
+// from one minute to the next.
+void LoadPair(benchmark::State& state, const char* file) {
+  if (!EnsureFiles()) {
+    state.SkipWithError("the benchmark files could not be generated");
+    return;
+  }
+  platform::InstallNull();
+  SetDataRoot(BenchDir().string());
+  const std::string path = (BenchDir() / file).string();
+  const std::uintmax_t bytes = std::filesystem::file_size(path);
+  using Clock = std::chrono::steady_clock;
+  double ours = 0.0, theirs = 0.0;
+  bool oursFirst = true;
+  for (auto _ : state) {
+    double seconds[2] = {0.0, 0.0};
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool mine = (turn == 0) == oursFirst;
+      const auto start = Clock::now();
+      if (mine) {
+        Collada model(nullptr);
+        if (!model.Load(GetDataRoot() + file)) {
+          state.SkipWithError("load failed");
+          return;
+        }
+        benchmark::DoNotOptimize(model.Vertices().data());
+      } else {
+        Assimp::Importer importer;
+        const aiScene* scene = importer.ReadFile(path, 0);
+        if (scene == nullptr) {
+          state.SkipWithError(importer.GetErrorString());
+          return;
+        }
+        benchmark::DoNotOptimize(scene->mNumMeshes);
+      }
+      seconds[mine ? 0 : 1] = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    ours += seconds[0];
+    theirs += seconds[1];
+    oursFirst = !oursFirst;
+    state.SetIterationTime(seconds[0] + seconds[1]);
+  }
+  const double megabytes = static_cast<double>(bytes) / 1e6 * static_cast<double>(state.iterations());
+  state.counters["Collada MB/s"] = megabytes / ours;
+  state.counters["Assimp MB/s"] = megabytes / theirs;
+  state.counters["x Assimp"] = theirs / ours;
+}
 #endif
 
 const char* const kFiles[] = {"static_1mb.dae", "static_10mb.dae", "static_50mb.dae",
@@ -90,8 +141,14 @@ const char* const kFiles[] = {"static_1mb.dae", "static_10mb.dae", "static_50mb.
 
 // Short repetitions, interleaved with the other benchmarks' (bench_main.cpp): the median of each
 // loader then comes from the same minutes as the other's.
-void Configure(benchmark::internal::Benchmark* b) {
-  b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.2)->Repetitions(9)->ReportAggregatesOnly(true);
+void Configure(benchmark::internal::Benchmark* b, bool manualTime = false) {
+  b->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(9)->ReportAggregatesOnly(true);
+  if (manualTime) {
+    b->UseManualTime();
+  } else {
+    b->UseRealTime();
+  }
+  b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
 
 const bool registered = [] {
@@ -99,6 +156,7 @@ const bool registered = [] {
     Configure(benchmark::RegisterBenchmark((std::string("model/LoadCollada/") + file).c_str(), LoadCollada, file));
 #if MAHOROBA_HAVE_ASSIMP
     Configure(benchmark::RegisterBenchmark((std::string("model/LoadAssimp/") + file).c_str(), LoadAssimp, file));
+    Configure(benchmark::RegisterBenchmark((std::string("model/LoadPair/") + file).c_str(), LoadPair, file), true);
 #endif
   }
   return true;
