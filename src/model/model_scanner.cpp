@@ -393,11 +393,15 @@ void SplitPaddedInts(const char* p, const char* end, std::vector<std::int32_t>& 
     const char* start = p;
     const unsigned first = DigitAt(p);
     // One digit and a space: joint numbers and influence counts (the byte at end is no space).
+    const unsigned second = DigitAt(p + 1);  // p + 1 is at most end, which is readable
     if (first <= 9 && p[1] == ' ') {
       AddToBlock(out, block, n, static_cast<std::int32_t>(first));
       p += 2;
     } else {
-      const std::uint32_t value = TakeDigits(p, std::uint32_t{0});
+      // The two digits already read start the run.
+      const bool two = first <= 9 && second <= 9;
+      p += two ? 2 : 0;
+      const std::uint32_t value = TakeDigits(p, two ? first * 10 + second : 0u);
       const auto digits = p - start;
       if (digits == 0 || digits > 9 || (p < end && *p != ' ')) {
         p = start;
@@ -441,8 +445,15 @@ void SplitPaddedFloats(const char* p, const char* end, std::vector<float>& out) 
       while (*p == ' ') ++p;
       continue;
     }
+    // A one-digit integer part ("0.", "1.") without the loop: the commonest of all.
     const char* digitsFrom = p;
-    std::uint64_t mantissa = TakeDigits(p, std::uint64_t{0});
+    std::uint64_t mantissa = 0;
+    if (first <= 9 && DigitAt(p + 1) > 9) {
+      mantissa = first;
+      ++p;
+    } else {
+      mantissa = TakeDigits(p, mantissa);
+    }
     auto digits = p - digitsFrom;
     std::ptrdiff_t fracDigits = 0;
     if (*p == '.' && p < end) {
