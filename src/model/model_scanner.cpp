@@ -403,7 +403,8 @@ void SplitPaddedInts(const char* p, const char* end, std::vector<std::int32_t>& 
       p += two ? 2 : 0;
       const std::uint32_t value = TakeDigits(p, two ? first * 10 + second : 0u);
       const auto digits = p - start;
-      if (digits == 0 || digits > 9 || (p < end && *p != ' ')) {
+      // Unsigned: no digits wraps to the top, one test for 1..9 digits.
+      if (static_cast<std::size_t>(digits - 1) > 8 || (*p != ' ' && p != end)) {
         p = start;
         AddToBlock(out, block, n, GeneralToken(start, p, end, general));
       } else {
@@ -462,7 +463,7 @@ void SplitPaddedFloats(const char* p, const char* end, std::vector<float>& out) 
       fracDigits = p - fraction;
       digits += fracDigits;
     }
-    if (digits == 0 || digits > 15 || (p < end && *p != ' ')) {
+    if (static_cast<std::size_t>(digits - 1) > 14 || (*p != ' ' && p != end)) {  // 1..15 digits, then a space or the end
       p = start;
       AddToBlock(out, block, n, GeneralToken(start, p, end, general));
     } else {
