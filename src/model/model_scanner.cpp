@@ -333,7 +333,7 @@ void SplitContent(std::string_view text, std::vector<T>& out, Fast&& fast, Gener
   }
 }
 
-// ---- Padded content: the byte after it is readable, no digit and no space ----
+// ---- Padded content: the byte after it is readable, and no digit, space or '.' ----
 //
 // There the digit and space loops need no bound (they stop at that byte at the latest), and the values
 // gather in a small local buffer that joins the result in blocks: the exporter forms cost a few
@@ -457,7 +457,7 @@ void SplitPaddedFloats(const char* p, const char* end, std::vector<float>& out) 
     }
     auto digits = p - digitsFrom;
     std::ptrdiff_t fracDigits = 0;
-    if (*p == '.' && p < end) {
+    if (*p == '.') {  // the byte at end is no '.'
       const char* fraction = ++p;
       mantissa = TakeDigits(p, mantissa);
       fracDigits = p - fraction;
@@ -498,12 +498,12 @@ static const char* ContentEnd(std::string_view text) {
 }
 
 // Whether the numbers of content may be read in place: the byte at its end lies in the buffer
-// (readable is the buffer's end) and is neither digit nor space, so that the digit and space
-// loops stop there unbounded.
+// (readable is the buffer's end) and is neither digit, space nor '.', so that the digit and
+// space loops and the test for a fraction stop there unbounded.
 static bool Padded(std::string_view content, const char* readable) {
   if (content.empty()) return false;
   const char* end = ContentEnd(content);
-  return readable > end && static_cast<unsigned char>(*end - '0') > 9 && *end != ' ';
+  return readable > end && static_cast<unsigned char>(*end - '0') > 9 && *end != ' ' && *end != '.';
 }
 
 static void SplitFloatsInto(std::string_view text, std::vector<float>& out, const char* readable) {
