@@ -47,6 +47,17 @@ void ReportRate(benchmark::State& state, std::uintmax_t bytes) {
   state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 
+// One load by this loader of the file in the data root; false (the state skipped) on failure.
+bool LoadOnce(benchmark::State& state, const char* file) {
+  Collada model(nullptr);
+  if (!model.Load(GetDataRoot() + file)) {
+    state.SkipWithError("load failed");
+    return false;
+  }
+  benchmark::DoNotOptimize(model.Vertices().data());
+  return true;
+}
+
 void LoadCollada(benchmark::State& state, const char* file) {
   if (!EnsureFiles()) {
     state.SkipWithError("the benchmark files could not be generated");
@@ -56,17 +67,24 @@ void LoadCollada(benchmark::State& state, const char* file) {
   SetDataRoot(BenchDir().string());
   const std::uintmax_t bytes = std::filesystem::file_size(BenchDir() / file);
   for (auto _ : state) {
-    Collada model(nullptr);
-    if (!model.Load(GetDataRoot() + file)) {
-      state.SkipWithError("load failed");
-      return;
-    }
-    benchmark::DoNotOptimize(model.Vertices().data());
+    if (!LoadOnce(state, file)) return;
   }
   ReportRate(state, bytes);
 }
 
 #if MAHOROBA_HAVE_ASSIMP
+// One import by Assimp, without post-processing.
+bool ImportOnce(benchmark::State& state, const std::string& path) {
+  Assimp::Importer importer;
+  const aiScene* scene = importer.ReadFile(path, 0);
+  if (scene == nullptr) {
+    state.SkipWithError(importer.GetErrorString());
+    return false;
+  }
+  benchmark::DoNotOptimize(scene->mNumMeshes);
+  return true;
+}
+
 void LoadAssimp(benchmark::State& state, const char* file) {
   if (!EnsureFiles()) {
     state.SkipWithError("the benchmark files could not be generated");
@@ -75,13 +93,7 @@ void LoadAssimp(benchmark::State& state, const char* file) {
   const std::string path = (BenchDir() / file).string();
   const std::uintmax_t bytes = std::filesystem::file_size(path);
   for (auto _ : state) {
-    Assimp::Importer importer;
-    const aiScene* scene = importer.ReadFile(path, 0);
-    if (scene == nullptr) {
-      state.SkipWithError(importer.GetErrorString());
-      return;
-    }
-    benchmark::DoNotOptimize(scene->mNumMeshes);
+    if (!ImportOnce(state, path)) return;
   }
   ReportRate(state, bytes);
 }
@@ -106,22 +118,7 @@ void LoadPair(benchmark::State& state, const char* file) {
     for (int turn = 0; turn < 2; ++turn) {
       const bool mine = (turn == 0) == oursFirst;
       const auto start = Clock::now();
-      if (mine) {
-        Collada model(nullptr);
-        if (!model.Load(GetDataRoot() + file)) {
-          state.SkipWithError("load failed");
-          return;
-        }
-        benchmark::DoNotOptimize(model.Vertices().data());
-      } else {
-        Assimp::Importer importer;
-        const aiScene* scene = importer.ReadFile(path, 0);
-        if (scene == nullptr) {
-          state.SkipWithError(importer.GetErrorString());
-          return;
-        }
-        benchmark::DoNotOptimize(scene->mNumMeshes);
-      }
+      if (!(mine ? LoadOnce(state, file) : ImportOnce(state, path))) return;
       seconds[mine ? 0 : 1] = std::chrono::duration<double>(Clock::now() - start).count();
     }
     ours += seconds[0];
