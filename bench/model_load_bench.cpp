@@ -13,7 +13,7 @@
 
 #include "data/file_system.h"
 #include "model/collada.h"
-#include "platform/platform.h"
+#include "platform/services.h"
 
 #if MAHOROBA_HAVE_ASSIMP
 #include <assimp/Importer.hpp>

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "app/game_context.h"
 #include "data/sjis.h"
 #include "platform/null/null_backend.h"
 #include "platform/null/null_glyphs.h"
@@ -17,17 +16,14 @@ namespace {
 
 struct FontBenchSetup {
   FontBenchSetup() : device(640, 480) {
-    GameContext& ctx = GetGameContext();
-    ctx.device = ctx.textDevice = &device;
-    ctx.textScreenWidth = 640;
-    ctx.textScreenHeight = 480;
+    PrepareTextState(&device, 640, 480);
     platform::Get().fonts = &fonts;
     font.Create(24, 500, Utf8ToSjis("ＭＳ ゴシック"));
   }
   ~FontBenchSetup() {
     font.Release();
     platform::Get().fonts = nullptr;
-    ResetGameContext();
+    PrepareTextState(nullptr, 0, 0);
   }
   platform::NullGraphicsDevice device;
   platform::NullFontSystem fonts;

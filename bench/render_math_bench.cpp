@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "render/math.h"
+#include "core/math.h"
 
 // The per-frame matrix work of the game: chains of products per object and bone, and one point
 // transform per skinned vertex.

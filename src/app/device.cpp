@@ -1,11 +1,13 @@
 #include "app/device.h"
 
+#include "render/font.h"
+
 #include <cmath>
 #include <cstdio>
 
-#include "app/game_context.h"
+#include "game/game_context.h"
 #include "data/config.h"
-#include "render/debug_text.h"
+#include "app/debug_text.h"
 
 std::unique_ptr<IGraphicsDevice>& DeviceStorage() {
   static std::unique_ptr<IGraphicsDevice> device;
@@ -15,7 +17,7 @@ std::unique_ptr<IGraphicsDevice>& DeviceStorage() {
 void ReleaseDevice() {
   GameContext& ctx = GetGameContext();
   ctx.device = nullptr;
-  ctx.textDevice = nullptr;
+  GetTextDrawState().device = nullptr;
   platform::Get().device = nullptr;
   DeviceStorage().reset();
 }
@@ -73,23 +75,15 @@ void SetDefaultStates(int width, int height) {
                                               0.1f, 1000.0f));
 }
 
-void PrepareTextState(IGraphicsDevice* device, int width, int height) {
-  GameContext& ctx = GetGameContext();
-  ctx.textDevice = device;
-  ctx.textScreenWidth = width;
-  ctx.textScreenHeight = height;
-  ctx.savedView = MatrixIdentity();
-  ctx.savedProjection = MatrixIdentity();
-}
-
 void DrawDebugOverlay() {
   GameContext& ctx = GetGameContext();
   IGraphicsDevice* device = ctx.device;
   if (device == nullptr) return;
   // Text drawing takes over the view and projection; the frame must end with the camera's.
-  ctx.savedView = device->GetTransform(TransformType::View);
-  ctx.savedProjection = device->GetTransform(TransformType::Projection);
+  TextDrawState& text = GetTextDrawState();
+  text.savedView = device->GetTransform(TransformType::View);
+  text.savedProjection = device->GetTransform(TransformType::Projection);
   DrawDebugOverlayText();
-  device->SetTransform(TransformType::View, ctx.savedView);
-  device->SetTransform(TransformType::Projection, ctx.savedProjection);
+  device->SetTransform(TransformType::View, text.savedView);
+  device->SetTransform(TransformType::Projection, text.savedProjection);
 }

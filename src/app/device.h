@@ -13,6 +13,5 @@ std::unique_ptr<IGraphicsDevice>& DeviceStorage();
 void ReleaseDevice();
 
 void SetDefaultStates(int width, int height);
-void PrepareTextState(IGraphicsDevice* device, int width, int height);
 // The fps and key-code lines; the transforms are saved and restored even when both are off.
 void DrawDebugOverlay();

@@ -4,8 +4,8 @@
 
 #include "app/cursor_image.h"
 #include "app/device.h"
-#include "app/game_context.h"
-#include "app/game_mode.h"
+#include "game/game_context.h"
+#include "game/game_mode.h"
 #include "app/transition.h"
 #include "data/config.h"
 #include "data/event_log.h"
@@ -18,7 +18,7 @@
 #include "game/title_screen.h"
 #include "render/font.h"
 #include "render/image_table.h"
-#include "render/input_box.h"
+#include "game/input_box.h"
 #include "collision/collider.h"
 #include "collision/collision_mesh.h"
 #include "collision/collision_shape_table.h"
@@ -28,7 +28,7 @@
 #include "render/shader.h"
 #include "render/sprite.h"
 #include "sound/music.h"
-#include "sound/sound.h"
+#include "sound/sound_table.h"
 
 namespace {
 
@@ -235,7 +235,7 @@ bool Game::Init() {
 
   // The tables, in the order the game needs them. Tables not listed yet arrive with their
   // subsystems, each in its place of this order.
-  if (!GetImageDBMgr().Load()) return false;
+  if (!GetImageDBMgr().Load(ctx.device)) return false;
   if (!GetBGMDBMgr().Load()) return false;
   if (!GetSoundDBMgr().Load()) return false;
   InstallCollisionMeshFactory();

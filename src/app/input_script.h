@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/services.h"
 
 struct ScriptEvent {
   enum Kind { Down, Up, Move, Text, Answer, FocusLost, FocusGained };

@@ -3,7 +3,7 @@
 
 #include <deque>
 
-#include "platform/platform.h"
+#include "platform/services.h"
 
 // --no-dialogs: the box goes to stderr and takes its default answer (OK; No for a question,
 // unless an input script queued an answer).

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "app/game_context.h"
+#include "game/game_context.h"
 #include "data/sjis.h"
 #include "render/font.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/services.h"
 
 #include "platform/audio.h"
 #include "platform/glyph_source.h"

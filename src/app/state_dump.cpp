@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/game.h"
-#include "app/game_context.h"
-#include "app/json_writer.h"
+#include "game/game_context.h"
+#include "core/json_writer.h"
 #include "app/play_timer.h"
 #include "data/config.h"
 #include "data/sjis.h"

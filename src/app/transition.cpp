@@ -1,6 +1,6 @@
 #include "app/transition.h"
 
-#include "app/game_context.h"
+#include "game/game_context.h"
 #include "render/image_table.h"
 #include "render/sprite.h"
 

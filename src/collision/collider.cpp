@@ -6,7 +6,7 @@
 #include "data/process_exit.h"
 #include "data/report.h"
 #include "data/sjis.h"
-#include "render/geometry.h"
+#include "core/geometry.h"
 #include "render/shader.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "collision/collision.h"
+#include "collision/probe.h"
 #include "collision/outline_shape.h"
 
 // The values of a model record that colliders read: "pos", "pos2" and "radius".

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "collision/collision.h"
+#include "collision/probe.h"
 #include "collision/point_index.h"
 #include "collision/spatial_grid.h"
 #include "model/collision_mesh_builder.h"

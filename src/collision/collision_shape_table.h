@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "render/math.h"
+#include "core/math.h"
 
 class CollisionShapeDB {
  public:

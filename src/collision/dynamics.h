@@ -2,7 +2,7 @@
 // The velocity of an animated object: gravity each frame, horizontal damping, and a speed limit
 // that every change of the velocity ends with (no velocity is ever longer than limit - 0.001).
 
-#include "render/math.h"
+#include "core/math.h"
 
 class CDynamics {
  public:

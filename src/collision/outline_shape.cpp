@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "render/geometry.h"
+#include "core/geometry.h"
 #include "render/shader.h"
 
 namespace {

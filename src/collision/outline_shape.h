@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/graphics_device.h"
-#include "render/math.h"
+#include "core/math.h"
 
 // Half-transparent white.
 constexpr std::uint32_t kOutlineColor = 0x80FFFFFF;

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "render/math.h"
+#include "core/math.h"
 
 namespace collision_detail {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/graphics_device.h"
-#include "render/math.h"
+#include "core/math.h"
 
 class CRoundShadowInfo {
  public:

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "render/math.h"
+#include "core/math.h"
 
 // An inclusive integer range with a uniform draw.
 class CRange {

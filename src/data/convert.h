@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "render/math.h"
+#include "core/math.h"
 
 inline constexpr std::size_t kMaxTokenBytes = 255;
 

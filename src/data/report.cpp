@@ -2,7 +2,7 @@
 
 #include "data/file_system.h"
 #include "data/sjis.h"
-#include "platform/platform.h"
+#include "platform/services.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "render/math.h"
+#include "core/math.h"
 
 class CPlayerInitStatus {
  public:

@@ -1,6 +1,6 @@
 #include "game/message_window.h"
 
-#include "app/game_context.h"
+#include "game/game_context.h"
 #include "data/config.h"
 #include "render/font.h"
 #include "render/image_table.h"

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "app/game_context.h"
-#include "app/game_mode.h"
-#include "app/json_writer.h"
+#include "game/game_context.h"
+#include "game/game_mode.h"
+#include "core/json_writer.h"
 #include "data/report.h"
 #include "data/sjis.h"
 #include "game/select.h"
 #include "render/font.h"
 #include "render/image_table.h"
-#include "render/input_box.h"
+#include "game/input_box.h"
 #include "render/sprite.h"
 #include "sound/music.h"
 

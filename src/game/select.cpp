@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
-#include "app/game_context.h"
+#include "game/game_context.h"
 #include "data/config.h"
 #include "data/event_log.h"
 #include "data/sjis.h"
 #include "render/font.h"
 #include "render/image_table.h"
 #include "render/sprite.h"
-#include "sound/sound.h"
+#include "sound/sound_table.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/path.h"
 #include "data/file_system.h"
 #include "data/report.h"
 #include "data/sjis.h"
@@ -51,16 +52,6 @@ void RemoveAllOf(std::string& text, const std::string& part) {
 std::vector<Vector3>& CornerNormals() {
   static thread_local std::vector<Vector3> normals;
   return normals;
-}
-
-// The directory part of a game path, through its last '\' or '/'.
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t a = SjisFindLast(path, '\\');
-  const std::size_t b = SjisFindLast(path, '/');
-  std::size_t last = std::string::npos;
-  if (a != std::string::npos) last = a;
-  if (b != std::string::npos && (last == std::string::npos || b > last)) last = b;
-  return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
 }  // namespace

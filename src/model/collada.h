@@ -30,7 +30,7 @@
 #include "model/collision_mesh_builder.h"
 #include "model/skeleton.h"
 #include "platform/graphics_device.h"
-#include "render/math.h"
+#include "core/math.h"
 
 class CModelScanner;
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "render/math.h"
+#include "core/math.h"
 
 class ICollisionMeshBuilder {
  public:

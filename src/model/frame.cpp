@@ -3,7 +3,7 @@
 #include <cstring>
 #include <optional>
 
-#include "collision/collision_shape_table.h"
+#include "core/path.h"
 #include "data/convert.h"
 #include "data/loader.h"
 #include "data/report.h"
@@ -40,11 +40,7 @@ void CFrame::ParseLine(const char* line) {
 }
 
 bool CFrameMgr::Load(const std::string& modelPath) {
-  const std::size_t slash = SjisFindLast(modelPath, '\\');
-  const std::size_t other = SjisFindLast(modelPath, '/');
-  std::size_t last = slash;
-  if (other != std::string::npos && (last == std::string::npos || other > last)) last = other;
-  const std::string path = (last == std::string::npos ? std::string() : modelPath.substr(0, last + 1)) + "frame_info.txt";
+  const std::string path = DirectoryOf(modelPath) + "frame_info.txt";
   CLoader loader;
   if (!OpenTableFile(loader, path, "CFrameMgr::Load")) return false;
   return ReadTableRecords(loader, frames_, [](CFrame&) { return true; });
@@ -70,8 +66,7 @@ void CFrameInspection::Inspect(MotionController& controller) {
   for (const CAttackFrame& a : motion->GetAttackFrames()) {
     if (static_cast<float>(a.frame) < now && a.frame > controller.lastAttackFrame) {
       controller.lastAttackFrame = a.frame;
-      const CollisionShapeDBMgr& shapes = CollisionShapeDBMgr::Get();
-      if (IMotionOwner* owner = controller.GetOwner()) owner->Attack(shapes.GetPos(a.shapeId), shapes.GetRadius(a.shapeId));
+      if (IMotionOwner* owner = controller.GetOwner()) owner->Attack(a.shapeId);
     }
   }
   for (const CSoundFrame& s : motion->GetSoundFrames()) {

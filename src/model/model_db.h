@@ -14,7 +14,7 @@
 #include "model/collada.h"
 #include "model/frame.h"
 #include "platform/graphics_device.h"
-#include "render/math.h"
+#include "core/math.h"
 
 class ModelDB {
  public:

@@ -11,7 +11,7 @@
 
 #include "model/motion_controller.h"
 #include "platform/graphics_device.h"
-#include "render/math.h"
+#include "core/math.h"
 
 class Collada;
 class ModelDB;
@@ -58,7 +58,7 @@ class CModelViewer {
     const std::string& GetModelId() const override { return id; }
     std::string GetRightHandName() const override { return {}; }
     std::string GetLeftHandName() const override { return {}; }
-    void Attack(const Vector3&, float) override {}
+    void Attack(const std::string&) override {}
     std::string id;
   };
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "render/math.h"
+#include "core/math.h"
 
 class CFrame;
 class CFrameMgr;
@@ -23,8 +23,9 @@ class IMotionOwner {
   // The item names in the equipment's right and left hand ("" or "nothing" for an empty hand).
   virtual std::string GetRightHandName() const = 0;
   virtual std::string GetLeftHandName() const = 0;
-  // An attack check with a sphere at a model-space position (the CAttack action).
-  virtual void Attack(const Vector3& position, float radius) = 0;
+  // An attack frame was reached: an attack check with the sphere of the collision-shape record
+  // shapeId (the owner resolves it, so that motions need nothing of collision).
+  virtual void Attack(const std::string& shapeId) = 0;
 };
 
 // The weapon type of an item name ("" when it is no item or has none); the item table installs

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "model/model_memory.h"
-#include "render/geometry.h"
-#include "render/math.h"
+#include "core/geometry.h"
+#include "core/math.h"
 
 class CModelScanner;
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/image.h"
-#include "render/math.h"
+#include "core/math.h"
 
 enum class TransformType { World = 0, View = 1, Projection = 2, Count = 3 };
 

@@ -21,7 +21,7 @@
 
 #include "platform/graphics_device.h"
 #include "render/effect_file.h"
-#include "render/math.h"
+#include "core/math.h"
 
 // Names a parameter or a technique of one effect; false when the name was not found.
 struct EffectHandle {

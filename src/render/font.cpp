@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/game_context.h"
 #include "data/process_exit.h"
+#include "platform/services.h"
 #include "data/sjis.h"
 
 namespace {
@@ -31,7 +31,7 @@ char32_t SingleCharacter(std::string_view utf8) {
   return c;
 }
 
-IGraphicsDevice* TextDevice() { return GetGameContext().textDevice; }
+IGraphicsDevice* TextDevice() { return GetTextDrawState().device; }
 
 // Japanese Windows fonts draw the single bytes 0x5C and 0x7E as a yen sign and an overline in a
 // half-width cell. Fonts here may hold those characters only full-width (IPAGothic's U+00A5) or
@@ -246,12 +246,12 @@ bool CFont::Init(platform::IGlyphFont* font, std::int32_t glyphCode) {
 }
 
 Matrix CFont::ComputeMatrix(std::int32_t x, std::int32_t y) const {
-  const GameContext& ctx = GetGameContext();
+  const TextDrawState& ctx = GetTextDrawState();
   const Matrix m = MatrixScaling(static_cast<float>(width), static_cast<float>(height), 1.0f) *
                    MatrixTranslation(static_cast<float>(glyphMetrics.originX),
                                      static_cast<float>(glyphMetrics.originY), 0.0f);
-  const float px = static_cast<float>(x - ctx.textScreenWidth / 2) - 0.5f;
-  const float py = static_cast<float>(ctx.textScreenHeight / 2 - textMetrics.ascent - y) + 0.5f;
+  const float px = static_cast<float>(x - ctx.screenWidth / 2) - 0.5f;
+  const float py = static_cast<float>(ctx.screenHeight / 2 - textMetrics.ascent - y) + 0.5f;
   return m * MatrixTranslation(px, py, 0.0f);
 }
 
@@ -437,21 +437,34 @@ void ReleaseGameFonts() {
   GetSmallFont().Release();
 }
 
+TextDrawState& GetTextDrawState() {
+  static TextDrawState state;
+  return state;
+}
+
+void PrepareTextState(IGraphicsDevice* device, int width, int height) {
+  TextDrawState& state = GetTextDrawState();
+  state = TextDrawState{};
+  state.device = device;
+  state.screenWidth = width;
+  state.screenHeight = height;
+}
+
 void BeginTextDraw() {
-  GameContext& ctx = GetGameContext();
-  IGraphicsDevice* device = ctx.textDevice;
+  TextDrawState& ctx = GetTextDrawState();
+  IGraphicsDevice* device = ctx.device;
   if (device == nullptr) return;
   ctx.savedView = device->GetTransform(TransformType::View);
   ctx.savedProjection = device->GetTransform(TransformType::Projection);
   device->SetTransform(TransformType::View, MatrixLookAtLH({0, 0, -100}, {0, 0, 0}, {0, 1, 0}));
   device->SetTransform(TransformType::Projection,
-                       MatrixOrthoLH(static_cast<float>(ctx.textScreenWidth),
-                                     static_cast<float>(ctx.textScreenHeight), 0.0f, 1000.0f));
+                       MatrixOrthoLH(static_cast<float>(ctx.screenWidth),
+                                     static_cast<float>(ctx.screenHeight), 0.0f, 1000.0f));
 }
 
 void RestoreTextTransforms() {
-  GameContext& ctx = GetGameContext();
-  IGraphicsDevice* device = ctx.textDevice;
+  TextDrawState& ctx = GetTextDrawState();
+  IGraphicsDevice* device = ctx.device;
   if (device == nullptr) return;
   device->SetTransform(TransformType::View, ctx.savedView);
   device->SetTransform(TransformType::Projection, ctx.savedProjection);

@@ -30,7 +30,7 @@
 
 #include "platform/glyph_source.h"
 #include "platform/graphics_device.h"
-#include "render/math.h"
+#include "core/math.h"
 
 // The Unicode character a glyph code shows; 0 when Shift-JIS defines none for it.
 char32_t GlyphCharacter(std::int32_t code);
@@ -160,7 +160,20 @@ bool CreateGameFonts();
 // Both fonts back to their state before CreateGameFonts (before the device goes, and in tests).
 void ReleaseGameFonts();
 
-// Saves the device's view and projection in the game context and sets the text camera: a
+// Where text is drawn: the device, the client size the text camera spans, and the view and
+// projection that BeginTextDraw saves and RestoreTextTransforms puts back.
+struct TextDrawState {
+  IGraphicsDevice* device = nullptr;
+  std::int32_t screenWidth = 0;
+  std::int32_t screenHeight = 0;
+  Matrix savedView;
+  Matrix savedProjection;
+};
+TextDrawState& GetTextDrawState();
+// Text goes to device, on a text screen of width x height; the saved transforms start as identity.
+void PrepareTextState(IGraphicsDevice* device, int width, int height);
+
+// Saves the device's view and projection in the text state and sets the text camera: a
 // left-handed look-at from (0, 0, -100) to the origin and an orthographic projection of the
 // text screen size, so pixel (x, y) is (x - W/2, H/2 - y) on the text plane. Nothing while the
 // text device is unset.

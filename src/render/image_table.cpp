@@ -11,11 +11,11 @@ CImageDB::~CImageDB() = default;
 
 void CImageDB::ParseLine(const char* line) { ParseIdPathLine(line, id, path); }
 
-bool CImageDBMgr::Load() {
+bool CImageDBMgr::Load(IGraphicsDevice* device) {
   const std::uint32_t colorKey = GetConfig().colorKey;
-  return LoadTable("image_db.txt", "CImageDBMgr::Load", records_, [colorKey](CImageDB& record) {
+  return LoadTable("image_db.txt", "CImageDBMgr::Load", records_, [device, colorKey](CImageDB& record) {
     record.texture = std::make_unique<CTexture>();
-    return record.texture->LoadTexture(colorKey, record.path);
+    return record.texture->LoadTexture(device, colorKey, record.path);
   });
 }
 

@@ -35,7 +35,7 @@ class CImageDBMgr {
   virtual ~CImageDBMgr() = default;
 
   // Loads the table (emptied first); false after the failing part has reported.
-  bool Load();
+  bool Load(IGraphicsDevice* device);
   // The first record with exactly this id. Absent: information box
   // "テクスチャIDが存在しません:" + id, then the process ends with exit code 1.
   CImageDB* GetDBPtr(const std::string& id);

@@ -18,7 +18,7 @@
 
 #include "platform/graphics_device.h"
 #include "render/effect.h"
-#include "render/math.h"
+#include "core/math.h"
 
 // The parameters the program sets, in the order they are resolved.
 enum class ShaderParam {

@@ -1,9 +1,10 @@
 #include "render/texture.h"
 
-#include "app/game_context.h"
+#include "core/path.h"
 #include "data/file_system.h"
 #include "data/report.h"
 #include "data/sjis.h"
+#include "platform/services.h"
 
 void ApplyColorKey(Image& image, std::uint32_t colorKey) {
   if (colorKey == 0) return;
@@ -16,15 +17,6 @@ void ApplyColorKey(Image& image, std::uint32_t colorKey) {
     std::uint8_t* p = &image.rgba[i * 4];
     if (p[0] == r && p[1] == g && p[2] == b && p[3] == a) p[0] = p[1] = p[2] = p[3] = 0;
   }
-}
-
-std::string PathFileName(const std::string& path) {
-  const std::size_t slash = SjisFindLast(path, '/');
-  const std::size_t backslash = SjisFindLast(path, '\\');
-  std::size_t last = std::string::npos;
-  if (slash != std::string::npos) last = slash;
-  if (backslash != std::string::npos && (last == std::string::npos || backslash > last)) last = backslash;
-  return last == std::string::npos ? path : path.substr(last + 1);
 }
 
 bool DecodeTextureFile(const std::string& fullPath, std::uint32_t colorKey, Image& out, std::string& error) {
@@ -49,11 +41,10 @@ bool DecodeTextureFile(const std::string& fullPath, std::uint32_t colorKey, Imag
 
 CTexture::~CTexture() = default;
 
-bool CTexture::LoadTexture(std::uint32_t colorKey, const std::string& path) {
+bool CTexture::LoadTexture(IGraphicsDevice* device, std::uint32_t colorKey, const std::string& path) {
   const std::string fullPath = GetDataRoot() + path;
   Image image;
   std::string error;
-  IGraphicsDevice* device = GetGameContext().device;
   std::unique_ptr<ITexture> uploaded;
   if (DecodeTextureFile(fullPath, colorKey, image, error) && device != nullptr) {
     uploaded = device->CreateTexture(image, false, error);
@@ -68,6 +59,6 @@ bool CTexture::LoadTexture(std::uint32_t colorKey, const std::string& path) {
   // The root ends with a separator, so the name after the last separator of the full path is
   // the one of the relative part; scanning only that part never reads the UTF-8 root as
   // Shift-JIS (whose lead bytes include UTF-8 continuation bytes).
-  fileName = PathFileName(path);
+  fileName = FileNameOf(path);
   return true;
 }

@@ -16,9 +16,6 @@
 // A key of 0 keys nothing.
 void ApplyColorKey(Image& image, std::uint32_t colorKey);
 
-// The part of a Shift-JIS path after its last '/' or '\' (never a trail byte, as in ソ).
-std::string PathFileName(const std::string& path);
-
 // Decodes the game path fullPath through the backend and applies the colour key. False (with a
 // reason in error) when the file is missing, refused or cannot be decoded; reports nothing.
 bool DecodeTextureFile(const std::string& fullPath, std::uint32_t colorKey, Image& out, std::string& error);
@@ -30,10 +27,10 @@ class CTexture {
   CTexture& operator=(const CTexture&) = delete;
   virtual ~CTexture();
 
-  // Loads the data root + path (a Shift-JIS game path with '\' separators) onto the game's
-  // device, without mipmaps. On failure shows the file-open box with the full path, captioned
+  // Loads the data root + path (a Shift-JIS game path with '\' separators) onto device,
+  // without mipmaps; a null device loads nothing and fails like an unreadable file. On failure shows the file-open box with the full path, captioned
   // "CTexture::LoadTexture", and returns false.
-  bool LoadTexture(std::uint32_t colorKey, const std::string& path);
+  bool LoadTexture(IGraphicsDevice* device, std::uint32_t colorKey, const std::string& path);
 
   // The device texture; null until a load succeeded.
   std::unique_ptr<ITexture> texture;

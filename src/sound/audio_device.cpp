@@ -5,7 +5,7 @@
 
 #include "data/convert.h"
 #include "data/file_system.h"
-#include "platform/platform.h"
+#include "platform/services.h"
 
 platform::IAudio* OpenAudioDevice() {
   platform::IAudio* audio = platform::Get().audio;

@@ -7,7 +7,7 @@
 #include "data/report.h"
 #include "data/sjis.h"
 #include "data/table_loader.h"
-#include "platform/platform.h"
+#include "platform/services.h"
 #include "sound/audio_device.h"
 
 namespace {

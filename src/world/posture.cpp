@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "render/geometry.h"
+#include "core/geometry.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <string>
 
-#include "render/math.h"
+#include "core/math.h"
 
 class CPosture {
  public:

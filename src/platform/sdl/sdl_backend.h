@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/services.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "platform/platform.h"
+#include "platform/services.h"
 
 namespace platform::sdl {
 

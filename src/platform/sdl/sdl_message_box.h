@@ -1,7 +1,7 @@
 #pragma once
 // Modal message boxes over SDL_ShowMessageBox, owned by the main window once it exists.
 
-#include "platform/platform.h"
+#include "platform/services.h"
 
 namespace platform::sdl {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/keys.h"
+#include "core/keys.h"
 
 namespace platform::sdl {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "app/cursor_image.h"
-#include "app/game_context.h"
+#include "game/game_context.h"
 #include "app/transition.h"
 #include "data/data_test_util.h"
 #include "game/title_screen.h"
@@ -34,7 +34,7 @@ class CursorTransition : public DataRootTest {
       ++size;  // each image its own width, so a draw tells which one it was
     }
     Write("basic_data/image_db.txt", table);
-    ASSERT_TRUE(GetImageDBMgr().Load());
+    ASSERT_TRUE(GetImageDBMgr().Load(GetGameContext().device));
     ASSERT_TRUE(GetSprite().Create(&device_));
   }
   void TearDown() override {

@@ -2,15 +2,16 @@
 
 #include <vector>
 
+#include "render/font.h"
 #include "app/device.h"
 #include "app/game.h"
-#include "app/game_context.h"
-#include "app/game_mode.h"
+#include "game/game_context.h"
+#include "game/game_mode.h"
 #include "data/config.h"
 #include "data/file_system.h"
 #include "platform/null/null_backend.h"
 #include "render/image_table.h"
-#include "sound/sound.h"
+#include "sound/sound_table.h"
 #include "test_support.h"
 
 namespace {
@@ -48,7 +49,7 @@ class GameFrameTest : public ::testing::Test {
     root_.Write("basic_data/sound_db.txt", "begin\nid=next_message\npath=next.wav\nend\n");
     root_.Write("sound/next.wav", "played by the null audio");
     SetDataRoot(root_.root());
-    ASSERT_TRUE(GetImageDBMgr().Load());
+    ASSERT_TRUE(GetImageDBMgr().Load(GetGameContext().device));
     ASSERT_TRUE(GetSoundDBMgr().Load());
   }
 
@@ -259,7 +260,7 @@ TEST_F(GameFrameTest, OverlayRestoresTheTransformsInForceEvenWithBothLinesOff) {
   DrawDebugOverlay();
   EXPECT_TRUE(device_->GetTransform(TransformType::View) == view);
   EXPECT_TRUE(device_->GetTransform(TransformType::Projection) == projection);
-  EXPECT_TRUE(ctx().savedView == view);
+  EXPECT_TRUE(GetTextDrawState().savedView == view);
 }
 
 TEST_F(GameFrameTest, ModeEntryOperationsSetTheirFields) {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <memory>
 
-#include "app/game_context.h"
+#include "game/game_context.h"
 #include "app/play_timer.h"
 #include "platform/null/null_backend.h"
 #include "platform/null/null_glyphs.h"
@@ -63,9 +63,8 @@ TEST_F(PlayTimer, DrawPlayTimeDrawsTheLabelAndTimeAndPutsTheCameraBack) {
   platform::NullFontSystem fonts;
   platform::NullGraphicsDevice device(640, 480);
   GameContext& ctx = GetGameContext();
-  ctx.device = ctx.textDevice = &device;
-  ctx.textScreenWidth = 640;
-  ctx.textScreenHeight = 480;
+  ctx.device = &device;
+  PrepareTextState(&device, 640, 480);
   platform::Get().fonts = &fonts;
   ASSERT_TRUE(CreateGameFonts());
   const Matrix view = MatrixTranslation(1, 2, 3);

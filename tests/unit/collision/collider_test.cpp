@@ -10,7 +10,7 @@
 #include "collision/collision_mesh.h"
 #include "collision/round_shadow.h"
 #include "data/data_test_util.h"
-#include "render/geometry.h"
+#include "core/geometry.h"
 #include "render/shader.h"
 #include "test_support.h"
 

@@ -12,7 +12,7 @@
 
 #include "data/file_system.h"
 #include "platform/null/null_backend.h"
-#include "platform/platform.h"
+#include "platform/services.h"
 
 class DataRootTest : public ::testing::Test {
  protected:

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_context.h"
+#include "game/game_context.h"
 #include "data/config.h"
 #include "data/sjis.h"
 #include "game/message_window.h"
@@ -44,9 +44,8 @@ class MessageWindow : public testing::Test {
     GameContext& ctx = GetGameContext();
     ctx.screenWidth = kW;
     ctx.screenHeight = kH;
-    ctx.device = ctx.textDevice = &device_;
-    ctx.textScreenWidth = kW;
-    ctx.textScreenHeight = kH;
+    ctx.device = &device_;
+    PrepareTextState(&device_, kW, kH);
     platform::Get().fonts = &fonts_;
     ASSERT_TRUE(font_.Create(24, 500, "face"));
     ASSERT_TRUE(sprite_.Create(&device_));

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/game_context.h"
+#include "game/game_context.h"
 #include "game/screens.h"
 #include "platform/freetype/freetype_fonts.h"
 #include "platform/sdl/sdl_backend.h"
@@ -37,9 +37,8 @@ TEST(ScreensRender, GameOverTextIsRedAtTheEstimatedCentre) {
     GameContext& ctx = GetGameContext();
     ctx.screenWidth = kW;
     ctx.screenHeight = kH;
-    ctx.device = ctx.textDevice = device.get();
-    ctx.textScreenWidth = kW;
-    ctx.textScreenHeight = kH;
+    ctx.device = device.get();
+    PrepareTextState(device.get(), kW, kH);
     platform::Get().fonts = fonts.get();
     ASSERT_TRUE(CreateGameFonts());
     device->SetRenderState(RenderState::AlphaBlendEnable, 1);

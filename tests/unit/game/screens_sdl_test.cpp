@@ -12,8 +12,8 @@
 
 #include "app/device.h"
 #include "app/game.h"
-#include "app/game_context.h"
-#include "app/game_mode.h"
+#include "game/game_context.h"
+#include "game/game_mode.h"
 #include "data/config.h"
 #include "data/file_system.h"
 #include "game/screens.h"
@@ -22,9 +22,9 @@
 #include "platform/sdl/sdl_backend.h"
 #include "render/font.h"
 #include "render/image_table.h"
-#include "render/input_box.h"
+#include "game/input_box.h"
 #include "render/sprite.h"
-#include "sound/sound.h"
+#include "sound/sound_table.h"
 #include "offscreen_support.h"
 
 namespace {
@@ -119,7 +119,7 @@ class ScreensSdl : public testing::Test {
     ASSERT_TRUE(GetSprite().Create(ctx.device));
     PrepareTextState(ctx.device, ctx.screenWidth, ctx.screenHeight);
     ASSERT_TRUE(CreateGameFonts());
-    ASSERT_TRUE(GetImageDBMgr().Load());
+    ASSERT_TRUE(GetImageDBMgr().Load(GetGameContext().device));
     ASSERT_TRUE(GetSoundDBMgr().Load());
     ASSERT_TRUE(CreateInputBox());
     GetFrameHooks() = FrameHooks{};

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/game_context.h"
-#include "app/json_writer.h"
+#include "game/game_context.h"
+#include "core/json_writer.h"
 #include "data/config.h"
 #include "data/event_log.h"
 #include "data/file_system.h"
@@ -14,8 +14,8 @@
 #include "game/screens.h"
 #include "game/select.h"
 #include "platform/null/null_backend.h"
-#include "render/input_box.h"
-#include "sound/sound.h"
+#include "game/input_box.h"
+#include "sound/sound_table.h"
 #include "test_support.h"
 
 namespace {

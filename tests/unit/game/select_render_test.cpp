@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/game_context.h"
+#include "game/game_context.h"
 #include "data/config.h"
 #include "data/file_system.h"
 #include "data/sjis.h"
@@ -58,9 +58,8 @@ class SelectRender : public testing::Test {
     GameContext& ctx = GetGameContext();
     ctx.screenWidth = kW;
     ctx.screenHeight = kH;
-    ctx.device = ctx.textDevice = device_.get();
-    ctx.textScreenWidth = kW;
-    ctx.textScreenHeight = kH;
+    ctx.device = device_.get();
+    PrepareTextState(device_.get(), kW, kH);
     platform::Get().fonts = fonts_;
     ASSERT_TRUE(CreateGameFonts());
     ASSERT_TRUE(GetSprite().Create(device_.get()));
@@ -76,7 +75,7 @@ class SelectRender : public testing::Test {
     ASSERT_TRUE(backend_->SavePng((dir_.path() / "image" / "back.png").string(), white));
     dir_.Write("basic_data/image_db.txt", "begin\nid=back\npath=image\\back.png\nend\n");
     SetDataRoot(dir_.root());
-    ASSERT_TRUE(GetImageDBMgr().Load());
+    ASSERT_TRUE(GetImageDBMgr().Load(GetGameContext().device));
   }
   void TearDown() override {
     GetImageDBMgr().Clear();

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "app/game_context.h"
+#include "game/game_context.h"
 #include "data/config.h"
 #include "data/event_log.h"
 #include "data/file_system.h"
 #include "game/select.h"
 #include "platform/null/null_backend.h"
 #include "render/font.h"
-#include "sound/sound.h"
+#include "sound/sound_table.h"
 #include "test_support.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "data/file_system.h"
 #include "model/collada.h"
-#include "platform/platform.h"
+#include "platform/services.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "data/data_test_util.h"
 #include "data/file_system.h"
-#include "platform/platform.h"
+#include "platform/services.h"
 #include "model/model_db.h"
 #include "test_support.h"
 

@@ -18,7 +18,10 @@ class Owner : public IMotionOwner {
   const std::string& GetModelId() const override { return id; }
   std::string GetRightHandName() const override { return right; }
   std::string GetLeftHandName() const override { return left; }
-  void Attack(const Vector3& p, float r) override { attacks.push_back({p, r}); }
+  void Attack(const std::string& shape) override {
+    const CollisionShapeDBMgr& shapes = CollisionShapeDBMgr::Get();
+    attacks.push_back({shapes.GetPos(shape), shapes.GetRadius(shape)});
+  }
   std::string id = "m", right, left;
   struct Hit {
     Vector3 p;

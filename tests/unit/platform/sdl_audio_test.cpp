@@ -21,7 +21,7 @@
 #include "data/data_test_util.h"
 #include "platform/sdl/sdl_audio.h"
 #include "sound/music.h"
-#include "sound/sound.h"
+#include "sound/sound_table.h"
 #include "test_support.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keys.h"
+#include "core/keys.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/vk_table.h"

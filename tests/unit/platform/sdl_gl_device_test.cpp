@@ -9,7 +9,7 @@
 
 #include "platform/sdl/gl_device.h"
 #include "platform/sdl/sdl_backend.h"
-#include "render/math.h"
+#include "core/math.h"
 #include "offscreen_support.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/game_context.h"
+#include "game/game_context.h"
 #include "data/config.h"
 #include "data/sjis.h"
 #include "platform/null/null_backend.h"
 #include "platform/null/null_glyphs.h"
-#include "render/debug_text.h"
+#include "app/debug_text.h"
 #include "render/font.h"
 
 namespace {
@@ -29,9 +29,7 @@ class FontNull : public testing::Test {
     device_ = std::make_unique<platform::NullGraphicsDevice>(kW, kH);
     GameContext& ctx = GetGameContext();
     ctx.device = device_.get();
-    ctx.textDevice = device_.get();
-    ctx.textScreenWidth = kW;
-    ctx.textScreenHeight = kH;
+    PrepareTextState(device_.get(), kW, kH);
     platform::Get().fonts = &fonts_;
     ASSERT_TRUE(font_.Create(24, 500, Utf8ToSjis("ＭＳ ゴシック")));
   }
@@ -221,7 +219,7 @@ TEST_F(FontNull, WithoutAFontSystemOrADeviceNothingBreaks) {
   EXPECT_EQ(none.GetHeight(), 32);
   EXPECT_EQ(none.GetGlyph('A'), nullptr);
   none.DrawText("A", 0, 0);
-  GetGameContext().textDevice = nullptr;
+  GetTextDrawState().device = nullptr;
   BeginTextDraw();
   RestoreTextTransforms();
   EXPECT_TRUE(device_->draws.empty());

@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "app/game_context.h"
+#include "game/game_context.h"
 #include "data/config.h"
 #include "data/sjis.h"
 #include "platform/freetype/freetype_fonts.h"
 #include "platform/sdl/sdl_backend.h"
-#include "render/debug_text.h"
+#include "app/debug_text.h"
 #include "render/font.h"
 #include "offscreen_support.h"
 
@@ -51,9 +51,7 @@ class FontRender : public testing::Test {
     ResetGameContext();
     GameContext& ctx = GetGameContext();
     ctx.device = device_.get();
-    ctx.textDevice = device_.get();
-    ctx.textScreenWidth = kW;
-    ctx.textScreenHeight = kH;
+    PrepareTextState(device_.get(), kW, kH);
     platform::Get().fonts = fonts_;
     ASSERT_TRUE(CreateGameFonts());
     device_->SetRenderState(RenderState::AlphaBlendEnable, 1);

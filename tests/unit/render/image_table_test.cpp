@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "app/game_context.h"
+#include "game/game_context.h"
 #include "data/config.h"
 #include "data/data_test_util.h"
 #include "data/process_exit.h"
@@ -62,7 +62,7 @@ TEST_F(ImageTable, LoadsEveryRecordInOrderAndTheFirstOfTwoIdsWins) {
       "begin\r\npath=image\\b.png\r\nend\r\n"  // no id: loaded, found only by the empty id
       "begin\r\nid=Key\r\npath=image\\c.png\r\nend\r\n"
       "eof\r\n");
-  ASSERT_TRUE(GetImageDBMgr().Load());
+  ASSERT_TRUE(GetImageDBMgr().Load(GetGameContext().device));
   ASSERT_EQ(GetImageDBMgr().Records().size(), 4u);
 
   CImageDB* first = GetImageDBMgr().GetDBPtr("first");
@@ -82,7 +82,7 @@ TEST_F(ImageTable, LoadsEveryRecordInOrderAndTheFirstOfTwoIdsWins) {
 
   // A second load empties the table first.
   WriteTable("begin\r\nid=only\r\npath=image\\a.png\r\nend\r\n");
-  ASSERT_TRUE(GetImageDBMgr().Load());
+  ASSERT_TRUE(GetImageDBMgr().Load(GetGameContext().device));
   ASSERT_EQ(GetImageDBMgr().Records().size(), 1u);
   EXPECT_EQ(GetImageDBMgr().Records()[0].id, "only");
 }
@@ -93,14 +93,14 @@ TEST_F(ImageTable, AnImageThatFailsFailsTheLoadAfterItsBox) {
       "begin\r\nid=a\r\npath=image\\a.png\r\nend\r\n"
       "begin\r\nid=gone\r\npath=image\\gone.png\r\nend\r\n"
       "begin\r\nid=later\r\npath=image\\a.png\r\nend\r\n");
-  EXPECT_FALSE(GetImageDBMgr().Load());
+  EXPECT_FALSE(GetImageDBMgr().Load(GetGameContext().device));
   ASSERT_EQ(Boxes().boxes.size(), 1u);
   EXPECT_EQ(Boxes().boxes[0].caption, "CTexture::LoadTexture");
   EXPECT_EQ(Boxes().boxes[0].text, "ファイルのオープンに失敗\n" + GetDataRoot() + "image\\gone.png");
 }
 
 TEST_F(ImageTable, AMissingTableFileFailsWithItsBox) {
-  EXPECT_FALSE(GetImageDBMgr().Load());
+  EXPECT_FALSE(GetImageDBMgr().Load(GetGameContext().device));
   ASSERT_EQ(Boxes().boxes.size(), 1u);
   EXPECT_EQ(Boxes().boxes[0].caption, "CImageDBMgr::Load");
 }
@@ -115,7 +115,7 @@ void PrintLastBox(int code) {
 TEST_F(ImageTable, AnIdNotInTheTableShowsItsBoxAndEndsTheProcessWithCode1) {
   AddImage("image/a.png", Solid(1, 1, 0xFFFFFFFF));
   WriteTable("begin\r\nid=title\r\npath=image\\a.png\r\nend\r\n");
-  ASSERT_TRUE(GetImageDBMgr().Load());
+  ASSERT_TRUE(GetImageDBMgr().Load(GetGameContext().device));
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // Lookups are exact and case-sensitive.
   for (const char* id : {"Title", "title ", "transition"}) {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/game_context.h"
+#include "game/game_context.h"
 #include "app/transition.h"
 #include "data/file_system.h"
 #include "platform/null/null_backend.h"
@@ -83,7 +83,7 @@ class SpriteRender : public testing::Test {
     std::filesystem::create_directories(dir_.path() / "image");
     EXPECT_TRUE(backend_->SavePng((dir_.path() / "image" / name).string(), image));
     auto texture = std::make_unique<CTexture>();
-    EXPECT_TRUE(texture->LoadTexture(key, "image\\" + name)) << name;
+    EXPECT_TRUE(texture->LoadTexture(device_.get(), key, "image\\" + name)) << name;
     return texture;
   }
 
@@ -305,7 +305,7 @@ TEST_F(SpriteRender, TheCurtainAtFullOpacityCoversEverythingDrawnBeforeIt) {
   dir_.Write("basic_data/image_db.txt",
              "begin\r\nid=transition\r\npath=image\\curtain.png\r\nend\r\n"
              "begin\r\nid=white\r\npath=image\\white.png\r\nend\r\neof\r\n");
-  ASSERT_TRUE(GetImageDBMgr().Load());
+  ASSERT_TRUE(GetImageDBMgr().Load(GetGameContext().device));
 
   GetSprite().Draw(GetTexture("white"), 10, 10, 0xFFFFFFFF);
   GetGameContext().transitionAlpha = 255;

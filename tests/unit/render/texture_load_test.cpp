@@ -2,7 +2,8 @@
 // report (what reaches the device is the decoded picture itself).
 #include <gtest/gtest.h>
 
-#include "app/game_context.h"
+#include "game/game_context.h"
+#include "core/path.h"
 #include "data/data_test_util.h"
 #include "data/sjis.h"
 #include "render/texture.h"
@@ -68,7 +69,7 @@ TEST(ColorKey, OnlyPixelsExactlyEqualToTheKeyBecomeTransparentBlack) {
   }
 }
 
-TEST(PathFileNameTest, TakesThePartAfterTheLastSeparatorNeverATrailByte) {
+TEST(FileNameOfTest, TakesThePartAfterTheLastSeparatorNeverATrailByte) {
   const std::string so = Utf8ToSjis("ソ");  // 83 5C: its trail byte is '\'
   ASSERT_EQ(so.size(), 2u);
   ASSERT_EQ(so[1], '\\');
@@ -85,7 +86,7 @@ TEST(PathFileNameTest, TakesThePartAfterTheLastSeparatorNeverATrailByte) {
       {"noseparator.png", "noseparator.png"},
       {"/root/image\\", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(PathFileName(c.path), c.want) << SjisToUtf8(c.path);
+  for (const Case& c : cases) EXPECT_EQ(FileNameOf(c.path), c.want) << SjisToUtf8(c.path);
 }
 
 TEST_F(TextureLoad, LoadsTheKeyedPictureAtItsOwnSizeWithoutMipmaps) {
@@ -93,7 +94,7 @@ TEST_F(TextureLoad, LoadsTheKeyedPictureAtItsOwnSizeWithoutMipmaps) {
   AddImage("image/ソラ.png", Pixels(3, 1, {0xFF000000, 0xFFFF0000, 0x80000000}));
   const std::string path = "image\\" + Utf8ToSjis("ソラ.png");
   CTexture texture;
-  ASSERT_TRUE(texture.LoadTexture(0xFF000000, path));
+  ASSERT_TRUE(texture.LoadTexture(&device_, 0xFF000000, path));
   EXPECT_EQ(texture.width, 3);
   EXPECT_EQ(texture.height, 1);
   EXPECT_EQ(texture.fileName, Utf8ToSjis("ソラ.png"));
@@ -112,7 +113,7 @@ TEST_F(TextureLoad, AFileThatCannotBeReadReportsTheFullPathAndFails) {
   for (const char* name : {"image\\missing.png", "image\\broken.png", "image\\short.png", "..\\outside.png"}) {
     Boxes().boxes.clear();
     CTexture texture;
-    EXPECT_FALSE(texture.LoadTexture(0xFF000000, name)) << name;
+    EXPECT_FALSE(texture.LoadTexture(&device_, 0xFF000000, name)) << name;
     EXPECT_EQ(texture.texture, nullptr);
     ASSERT_EQ(Boxes().boxes.size(), 1u) << name;
     EXPECT_EQ(Boxes().boxes[0].caption, "CTexture::LoadTexture");

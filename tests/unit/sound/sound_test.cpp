@@ -8,7 +8,7 @@
 #include "data/sjis.h"
 #include "data/data_test_util.h"
 #include "platform/null/null_audio.h"
-#include "sound/sound.h"
+#include "sound/sound_table.h"
 #include "test_support.h"
 
 namespace {

@@ -1,18 +1,11 @@
 #pragma once
-// Geometry shared by the 3-D code: matrix decomposition, screen <-> world conversion, the angle
-// between directions, a basis from one direction, ray and segment tests, and the path-string
-// helpers for model and image names.
+// Geometry shared by the 3-D code, with no device: matrix decomposition, the angle between
+// directions, a basis from one direction, ray and segment tests.
 //
 // The tolerances and strict comparisons below are part of how the game plays (what counts as
 // parallel, touching or behind the camera), so they are kept exactly. Angles returned are degrees.
-// Path helpers work on Shift-JIS bytes and never split a double-byte character: the trail byte
-// of ソ or 表 is 0x5C and is not a separator.
 
-#include <string>
-#include <string_view>
-
-#include "platform/graphics_device.h"
-#include "render/math.h"
+#include "core/math.h"
 
 // acos of the cosine between a and b, kept just inside [-1, 1] so that equal directions give
 // about 0.08 degrees and opposite ones about 179.92. A zero-length direction counts as equal.
@@ -27,14 +20,6 @@ Matrix RemoveScale(const Matrix& m, Vector3* scale = nullptr);
 Matrix ScaleOf(const Matrix& m);
 // ScaleOf(m) followed by the translation of m: the rotation dropped.
 Matrix RemoveRotation(const Matrix& m);
-
-// Screen point (client pixels, z 0 = near plane, 1 = far plane) to world space through the
-// device's viewport, projection and view.
-Vector3 ScreenToWorld(const IGraphicsDevice& device, const Vector3& screen);
-// World point to screen space; a point behind the camera (negative view-space z) gets x = -9999
-// so that callers skip it.
-Vector3 WorldToScreen(const IGraphicsDevice& device, const Vector3& world);
-constexpr float kBehindCamera = -9999.0f;
 
 // Three unit vectors (u, d, w), rows of a rotation whose second axis is d.
 struct Basis {
@@ -58,11 +43,3 @@ bool ClosestPointsOfLines(const Vector3& p1, const Vector3& d1, const Vector3& p
 bool RayNearAxis(const Vector3& start, const Vector3& vector, const Vector3& a, const Vector3& b, float radius,
                  Vector3* point = nullptr);
 
-// After the last '/' or '\'; the whole path without either.
-std::string FileNameOf(std::string_view path);
-// Up to and including the last '/' or '\'; empty without either.
-std::string DirectoryOf(std::string_view path);
-// Before the last '.'; empty without one.
-std::string WithoutExtension(std::string_view path);
-// Every "-sampler" removed (sampler names of model files become image names).
-std::string RemoveSamplerSuffix(std::string_view name);

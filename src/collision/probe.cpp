@@ -1,4 +1,4 @@
-#include "collision/collision.h"
+#include "collision/probe.h"
 
 void CShapeInfo::Reset() {
   hitObjects.clear();

@@ -7,7 +7,9 @@
 
 #include "data/sjis.h"
 #include "platform/null/null_backend.h"
-#include "render/geometry.h"
+#include "core/geometry.h"
+#include "core/path.h"
+#include "render/device_geometry.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
-#include "render/geometry.h"
+#include "core/geometry.h"
 
 #include <cmath>
 #include <utility>
 
-#include "data/sjis.h"
 
 namespace {
 
@@ -58,19 +57,6 @@ Matrix ScaleOf(const Matrix& m) {
 }
 
 Matrix RemoveRotation(const Matrix& m) { return ScaleOf(m) * MatrixTranslation(m.m[3][0], m.m[3][1], m.m[3][2]); }
-
-Vector3 ScreenToWorld(const IGraphicsDevice& device, const Vector3& screen) {
-  return Vec3Unproject(screen, device.GetViewport(), device.GetTransform(TransformType::Projection),
-                       device.GetTransform(TransformType::View), Matrix{});
-}
-
-Vector3 WorldToScreen(const IGraphicsDevice& device, const Vector3& world) {
-  const Matrix& view = device.GetTransform(TransformType::View);
-  Vector3 screen =
-      Vec3Project(world, device.GetViewport(), device.GetTransform(TransformType::Projection), view, Matrix{});
-  if (Vec3TransformCoord(world, view).z < 0.0f) screen.x = kBehindCamera;
-  return screen;
-}
 
 Basis BasisFromDirection(const Vector3& d) {
   Vector3 w = Vec3Cross(d, {1, 0, 0});
@@ -141,47 +127,3 @@ bool RayNearAxis(const Vector3& start, const Vector3& vector, const Vector3& a, 
   return true;
 }
 
-namespace {
-
-// The last '/' or '\' that is a character of its own (not the trail byte of ソ, 表, ...).
-std::size_t LastSeparator(std::string_view path) {
-  const std::size_t slash = SjisFindLast(path, '/');
-  const std::size_t backslash = SjisFindLast(path, '\\');
-  if (slash == std::string_view::npos) return backslash;
-  if (backslash == std::string_view::npos) return slash;
-  return slash > backslash ? slash : backslash;
-}
-
-}  // namespace
-
-std::string FileNameOf(std::string_view path) {
-  const std::size_t at = LastSeparator(path);
-  return std::string(at == std::string_view::npos ? path : path.substr(at + 1));
-}
-
-std::string DirectoryOf(std::string_view path) {
-  const std::size_t at = LastSeparator(path);
-  return at == std::string_view::npos ? std::string() : std::string(path.substr(0, at + 1));
-}
-
-std::string WithoutExtension(std::string_view path) {
-  const std::size_t at = SjisFindLast(path, '.');
-  return at == std::string_view::npos ? std::string() : std::string(path.substr(0, at));
-}
-
-std::string RemoveSamplerSuffix(std::string_view name) {
-  static constexpr std::string_view kSuffix = "-sampler";
-  std::string out;
-  out.reserve(name.size());
-  std::size_t pos = 0;
-  while (pos < name.size()) {
-    if (name.substr(pos, kSuffix.size()) == kSuffix) {
-      pos += kSuffix.size();
-      continue;
-    }
-    const std::size_t length = SjisCharLength(name, pos);
-    out.append(name.substr(pos, length));
-    pos += length;
-  }
-  return out;
-}

@@ -4,7 +4,7 @@
 #include <numbers>
 #include <string>
 
-#include "render/math.h"
+#include "core/math.h"
 
 // Expected values are worked out by hand or with textbook formulas (column-vector Rodrigues,
 // transposed into the row-vector layout), never with the functions under test.

@@ -1,9 +1,9 @@
-#include "app/game_mode.h"
+#include "game/game_mode.h"
 
-#include "app/game_context.h"
+#include "game/game_context.h"
 #include "game/screens.h"
 #include "game/title_screen.h"
-#include "render/input_box.h"
+#include "game/input_box.h"
 
 void ShowSystemCursor() {
   platform::CursorDisplay& cursor = platform::Get().cursor;

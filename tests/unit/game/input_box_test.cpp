@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_context.h"
+#include "game/game_context.h"
 #include "data/config.h"
 #include "data/sjis.h"
 #include "platform/freetype/freetype_fonts.h"
@@ -16,7 +16,7 @@
 #include "platform/null/null_glyphs.h"
 #include "platform/sdl/sdl_backend.h"
 #include "render/font.h"
-#include "render/input_box.h"
+#include "game/input_box.h"
 #include "render/sprite.h"
 #include "offscreen_support.h"
 
@@ -251,9 +251,8 @@ TEST_F(InputBoxTest, LongTextScrollsToKeepTheCaretInTheField) {
   platform::Get().fonts = &fonts;
   platform::NullGraphicsDevice device(640, 480);
   GameContext& ctx = GetGameContext();
-  ctx.device = ctx.textDevice = &device;
-  ctx.textScreenWidth = 640;
-  ctx.textScreenHeight = 480;
+  ctx.device = &device;
+  PrepareTextState(&device, 640, 480);
   ASSERT_TRUE(CreateGameFonts());
   ASSERT_TRUE(GetSprite().Create(&device));
   Open();
@@ -305,9 +304,8 @@ class InputBoxRender : public testing::Test {
     ResetGameContext();
     ResetInputBox();
     GameContext& ctx = GetGameContext();
-    ctx.device = ctx.textDevice = device_.get();
-    ctx.textScreenWidth = kW;
-    ctx.textScreenHeight = kH;
+    ctx.device = device_.get();
+    PrepareTextState(device_.get(), kW, kH);
     platform::Get().fonts = fonts_;
     ASSERT_TRUE(CreateGameFonts());
     ASSERT_TRUE(GetSprite().Create(device_.get()));

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/platform.h"
-#include "render/math.h"
+#include "platform/services.h"
+#include "core/math.h"
 
 enum GameMode : std::int32_t {
   ModeTitle = 0,
@@ -62,14 +62,6 @@ struct GameContext {
 
   std::uint32_t playTimerStart = 0;
   std::int32_t playTimeBase = 0;
-
-  // Text drawing state: copies of the device and screen size, and the transforms that text
-  // drawing saves and every text drawer restores.
-  IGraphicsDevice* textDevice = nullptr;
-  std::int32_t textScreenWidth = 0;
-  std::int32_t textScreenHeight = 0;
-  Matrix savedView;
-  Matrix savedProjection;
 
   // Frames run so far (the first Game::Update is frame 1). Automation numbers everything by it.
   long long frame = 0;

@@ -1,11 +1,11 @@
-#include "render/input_box.h"
+#include "game/input_box.h"
 
 #include <cstdio>
 #include <memory>
 #include <string_view>
 
-#include "app/game_context.h"
-#include "app/game_mode.h"
+#include "game/game_context.h"
+#include "game/game_mode.h"
 #include "data/convert.h"
 #include "data/sjis.h"
 #include "render/font.h"

@@ -16,7 +16,7 @@
 
 #include "platform/graphics_device.h"
 #include "platform/image.h"
-#include "platform/keys.h"
+#include "core/keys.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "app/game_context.h"
+#include "game/game_context.h"
 
 namespace {
 GameContext& Instance() {

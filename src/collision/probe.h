@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "render/math.h"
+#include "core/math.h"
 
 class CollisionMesh;
 

@@ -1,4 +1,4 @@
-#include "sound/sound.h"
+#include "sound/sound_table.h"
 
 #include "data/event_log.h"
 #include "data/file_system.h"
@@ -6,7 +6,7 @@
 #include "data/report.h"
 #include "data/sjis.h"
 #include "data/table_loader.h"
-#include "platform/platform.h"
+#include "platform/services.h"
 #include "sound/audio_device.h"
 
 namespace {

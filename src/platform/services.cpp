@@ -1,4 +1,4 @@
-#include "platform/platform.h"
+#include "platform/services.h"
 
 #include "platform/null/null_audio.h"
 #include "platform/null/null_backend.h"

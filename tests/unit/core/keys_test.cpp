@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/keys.h"
+#include "core/keys.h"
 
 TEST(VirtualKeyNames, NamesAndCodesRoundTrip) {
   struct Case {

@@ -1,8 +1,8 @@
-#include "render/debug_text.h"
+#include "app/debug_text.h"
 
 #include <cstdio>
 
-#include "app/game_context.h"
+#include "game/game_context.h"
 #include "data/config.h"
 #include "render/font.h"
 
