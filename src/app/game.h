@@ -32,16 +32,3 @@ FrameHooks& GetFrameHooks();
 
 // Per-virtual-key hold counters from the input's current key state (once per frame).
 void PollKeys();
-
-// One row of the mode table. The update returns false to end the program.
-struct ModeEntry {
-  const char* name;
-  bool (*update)();
-  void (*draw)();
-};
-const ModeEntry& GetModeEntry(std::int32_t mode);
-
-// The play field: effect, world objects, status overlays.
-void DrawWorld();
-// The update of play mode.
-void UpdatePlay();

@@ -5,6 +5,7 @@
 
 #include "app/game.h"
 #include "game/game_context.h"
+#include "game/game_mode.h"
 #include "core/json_writer.h"
 #include "app/play_timer.h"
 #include "data/config.h"

@@ -1,7 +1,9 @@
 #pragma once
-// Mode entry operations, callable from every subsystem. A mode change takes effect as follows:
-// the update that changed it finishes its own step, and the draw of the same frame already uses
-// the new mode.
+// The game modes: the table of their per-frame updates and draws, and the mode entry operations
+// that every subsystem calls to switch. A mode change takes effect as follows: the update that
+// changed it finishes its own step, and the draw of the same frame already uses the new mode.
+
+#include <cstdint>
 
 void EnterTitle();
 void ReturnToPlay();
@@ -15,3 +17,16 @@ void ShowSystemCursor();
 void HideSystemCursor();
 // Moves the system cursor to the centre of the client area (integer halves).
 void CentreSystemCursor();
+
+// One row of the mode table. The update returns false to end the program.
+struct ModeEntry {
+  const char* name;
+  bool (*update)();
+  void (*draw)();
+};
+const ModeEntry& GetModeEntry(std::int32_t mode);
+
+// The play field: effect, world objects, status overlays.
+void DrawWorld();
+// The update of play mode.
+void UpdatePlay();

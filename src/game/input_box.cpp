@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "game/game_context.h"
-#include "game/game_mode.h"
 #include "data/convert.h"
 #include "data/sjis.h"
 #include "render/font.h"
@@ -75,7 +74,6 @@ void Close(CInputBox& box) {
   box.window.Hide();
   Input().pending = Pending::None;
   platform::Get().window->SetTextInput(false);
-  ReturnToPlay();
 }
 
 }  // namespace
@@ -282,29 +280,33 @@ bool InputBoxKeyDown(int key) {
   return true;
 }
 
-void UpdateInputBox() {
+InputBoxResult UpdateInputBox() {
   CInputBox& box = GetInputBox();
-  if (!box.window.IsVisible()) return;
+  if (!box.window.IsVisible()) return InputBoxResult::None;
   BoxInput& input = Input();
   if (input.pending == Pending::Ok) {
     input.closingKey = vk::Return;
     box.PressOk();
-    return;
+    return InputBoxResult::Ok;
   }
   if (input.pending == Pending::Cancel) {
     input.closingKey = vk::Escape;
     box.PressCancel();
-    return;
+    return InputBoxResult::Cancel;
   }
-  if (GetGameContext().keyHold[vk::LButton] != 1) return;
+  if (GetGameContext().keyHold[vk::LButton] != 1) return InputBoxResult::None;
   const platform::Point p = platform::Get().input->GetCursorPos();
   const int cx = p.x - box.ClientX();
   const int cy = p.y - box.ClientY();
   if (box.ok.Contains(cx, cy)) {
     box.PressOk();
-  } else if (box.cancel.Contains(cx, cy)) {
-    box.PressCancel();
+    return InputBoxResult::Ok;
   }
+  if (box.cancel.Contains(cx, cy)) {
+    box.PressCancel();
+    return InputBoxResult::Cancel;
+  }
+  return InputBoxResult::None;
 }
 
 void DrawInputBox() {

@@ -146,8 +146,10 @@ void InputBoxText(const std::string& utf8);
 // key that closed the box for as long as that key stays down. A taken key must not reach the
 // game (ESC must not close it).
 bool InputBoxKeyDown(int key);
+// How an update of the box ended: still open, closed with OK, closed with Cancel.
+enum class InputBoxResult { None, Ok, Cancel };
 // The update of the input-box mode: a fresh left click on OK or Cancel, or the key pressed
-// since the last update, closes the box.
-void UpdateInputBox();
+// since the last update, closes the box and says how; the mode's owner then returns to play.
+InputBoxResult UpdateInputBox();
 // Draws the box when it is shown (the input-box mode draws the world first).
 void DrawInputBox();

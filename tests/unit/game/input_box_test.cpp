@@ -16,11 +16,15 @@
 #include "platform/null/null_glyphs.h"
 #include "platform/sdl/sdl_backend.h"
 #include "render/font.h"
+#include "game/game_mode.h"
 #include "game/input_box.h"
 #include "render/sprite.h"
 #include "offscreen_support.h"
 
 namespace {
+
+// One update of the input-box mode as the mode table runs it: the box, then the switch to play.
+void UpdateInputBoxMode() { EXPECT_TRUE(GetModeEntry(ModeInputBox).update()); }
 
 class InputBoxTest : public testing::Test {
  protected:
@@ -118,13 +122,27 @@ TEST_F(InputBoxTest, NumbersInTheField) {
   }
 }
 
+TEST_F(InputBoxTest, AnUpdateSaysHowTheBoxClosed) {
+  EXPECT_EQ(UpdateInputBox(), InputBoxResult::None);  // hidden
+  Open();
+  EXPECT_EQ(UpdateInputBox(), InputBoxResult::None);  // no click yet
+  Click(GetInputBox().ok);
+  EXPECT_EQ(UpdateInputBox(), InputBoxResult::Ok);
+  EXPECT_FALSE(IsInputBoxShown());
+  Open();
+  Click(GetInputBox().cancel);
+  EXPECT_EQ(UpdateInputBox(), InputBoxResult::Cancel);
+  // Closing is the box's own business; switching back to play is the mode's.
+  EXPECT_NE(GetGameContext().mode, ModePlay);
+}
+
 TEST_F(InputBoxTest, OkAndCancelFollowTheFlagRules) {
   Open();
   // OK with an empty field stores the empty text.
   GetInputBox().inputText = "old";
   GetInputBox().inputCancelled = true;
   Click(GetInputBox().ok);
-  UpdateInputBox();
+  UpdateInputBoxMode();
   EXPECT_EQ(GetInputText(), "");
   EXPECT_FALSE(IsInputCancelled());
   EXPECT_FALSE(IsInputBoxShown());
@@ -135,14 +153,14 @@ TEST_F(InputBoxTest, OkAndCancelFollowTheFlagRules) {
   Open();
   SetInputValue("Taro");
   Click(GetInputBox().ok);
-  UpdateInputBox();
+  UpdateInputBoxMode();
   EXPECT_EQ(GetInputText(), "Taro");
 
   // Cancel after an OK keeps the OK's text.
   Open();
   SetInputValue("Jiro");
   Click(GetInputBox().cancel);
-  UpdateInputBox();
+  UpdateInputBoxMode();
   EXPECT_EQ(GetInputText(), "Taro");
   EXPECT_TRUE(IsInputCancelled());
   EXPECT_EQ(GetGameContext().mode, ModePlay);
@@ -166,7 +184,7 @@ TEST_F(InputBoxTest, OnlyAFreshClickOnAButtonCloses) {
     SCOPED_TRACE(c.name);
     Null().Input().MovePointer({c.x, c.y});
     GetGameContext().keyHold[vk::LButton] = c.hold;
-    UpdateInputBox();
+    UpdateInputBoxMode();
     EXPECT_TRUE(IsInputBoxShown());
     EXPECT_EQ(GetGameContext().mode, ModeInputBox);
   }
@@ -226,7 +244,7 @@ TEST_F(InputBoxTest, EnterAndEscapeActAtTheNextUpdateAndNoKeyEscapes) {
   SetInputValue("Hanako");
   for (int key : {vk::KeyA, vk::Space, vk::F1, vk::Escape}) EXPECT_TRUE(InputBoxKeyDown(key)) << key;
   EXPECT_TRUE(IsInputBoxShown());  // nothing closes between frames
-  UpdateInputBox();
+  UpdateInputBoxMode();
   EXPECT_FALSE(IsInputBoxShown());
   EXPECT_TRUE(IsInputCancelled());
   EXPECT_EQ(GetInputText(), "");
@@ -240,7 +258,7 @@ TEST_F(InputBoxTest, EnterAndEscapeActAtTheNextUpdateAndNoKeyEscapes) {
 
   Open();
   EXPECT_TRUE(InputBoxKeyDown(vk::Return));
-  UpdateInputBox();
+  UpdateInputBoxMode();
   EXPECT_EQ(GetInputText(), "Hanako");
   EXPECT_FALSE(IsInputCancelled());
   EXPECT_EQ(GetGameContext().mode, ModePlay);
@@ -399,7 +417,7 @@ TEST_F(InputBoxRender, TypedWithTextEventsAndConfirmedWithTheMouse) {
   backend_->Input().SetCursorPos({box.ClientX() + box.ok.x + 5, box.ClientY() + box.ok.y + 5});
   SDL_PumpEvents();
   GetGameContext().keyHold[vk::LButton] = 1;
-  UpdateInputBox();
+  UpdateInputBoxMode();
   EXPECT_EQ(GetInputText(), "\x97\x45\x8E\xD2");
   EXPECT_FALSE(IsInputCancelled());
   EXPECT_EQ(GetGameContext().mode, ModePlay);
@@ -414,7 +432,7 @@ TEST_F(InputBoxRender, EscapeCancelsTheBoxAndIsTakenByIt) {
   esc.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
   ASSERT_EQ(SDL_PushEvent(&esc), 1);
   DeliverEvents();  // every key event is the box's
-  UpdateInputBox();
+  UpdateInputBoxMode();
   EXPECT_TRUE(IsInputCancelled());
   EXPECT_EQ(GetGameContext().mode, ModePlay);
 }
