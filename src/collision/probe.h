@@ -1,18 +1,6 @@
 #pragma once
-// Collision and physics: collider shapes and the collision probe, collision meshes of triangles
-// and edges, dynamics, actions, round shadows and the collision shape table.
-//
-// Every collision question is a probe (CShapeInfo) offered to the colliders of the world's
-// objects in turn: a sphere to push out of obstacles, a segment to cut at the nearest obstacle,
-// or a capsule given by two points. A collider answers for its own owner only: it reports a hit
-// and corrects the probe in place (moves the sphere, shortens the segment, records contact
-// normals). Colliders never move their owner; whoever asked applies the correction.
-//
-// This subsystem owns colliders, their debug outlines, collision meshes (built once per model
-// and read-only afterwards) and probes. It knows a collider's owner only through
-// IColliderOwner, which the world objects implement; it may call render (geometry, effect,
-// image table), data (reports, process exit) and the platform device interface. It never
-// includes SDL or OpenGL headers and never moves an owner.
+// The collision probe (CShapeInfo) and what a collider needs of its owner (IColliderOwner).
+// How probes and colliders meet is in collision/collision.h.
 
 #include <string>
 #include <vector>

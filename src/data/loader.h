@@ -1,13 +1,7 @@
 #pragma once
-// The data-file layer: the one reader of every text file of the game.
-//
-// Owns: CLoader (an open data file and the current line), the split, trim and search operations
-// on that line, the value conversions (data/convert.h), the generic table load
-// (data/table_loader.h), binary string fields (data/binary_file.h), logs and reports
-// (data/log.h, data/report.h), the game configuration (data/config.h), the player's start data
-// (data/start_data.h) and the game's random generator (data/rand.h).
-// Calls: data/file_system (every file is opened through OpenDataFile), data/sjis, and the
-// message box and cursor of the platform layer. Never SDL or OpenGL.
+// The one reader of every text file of the game: CLoader (an open data file and the current
+// line) and the split, trim and search operations on that line. Every file is opened through
+// data/file_system.h.
 //
 // Every operation works on the current line in place. The line is NUL-terminated and keeps the
 // '\n' it was read with; operations never read past its end, whatever the bytes are.

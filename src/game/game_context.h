@@ -1,10 +1,7 @@
 #pragma once
-// The application shell.
-//
-// Owns the process entry (program.cpp), the message loop, the one game context below, the game
-// modes and their dispatch (game.cpp), the device set-up of a frame and the automation interface
-// (command line, input scripts, state dump, event log). It may call every other subsystem and the
-// platform interfaces; it never includes SDL or OpenGL (the backend is chosen in main.cpp).
+// The game context: the game modes' numbers and the one record that the modes, the screens and
+// the game loop share (mode, key hold counters, device and screen size, frame-rate and
+// transition fields, control and cursor state, the play-timer fields, the frame count).
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,5 @@
 #pragma once
-// Models and animation: the COLLADA subset reader, skeletons and skinning, motion frames, the
-// motion controller and the model table.
+// The COLLADA subset reader.
 //
 // A model file is not parsed as XML. The loader scans it line by line for a fixed set of tags at
 // the start of lines (after leading spaces; tabs are not skipped), takes attribute values and the
@@ -14,11 +13,6 @@
 // Faults the layout does not cover (indices past their arrays, counts larger than the data,
 // short colours or key matrices, bones without keys, nodes nested too deep) fail the load with
 // one line on standard output naming the file and the reason; nothing reads past an array.
-//
-// Owns: Collada and its materials, skeleton (model/skeleton.h) and collision mesh; the frame
-// tables (model/frame.h), the motion controller (model/motion_controller.h) and the model table
-// (model/model_db.h). Calls: data (files, reports, tables), render (effect, math), the graphics
-// device and image decoding of the platform layer. Never SDL or OpenGL.
 
 #include <cstdint>
 #include <map>

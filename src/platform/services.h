@@ -1,14 +1,7 @@
 #pragma once
-// The platform layer.
-//
-// Owns the interfaces through which the game reaches the machine: the main window and its
-// events, keyboard and mouse state, the system cursor, the millisecond clock, modal message
-// boxes, the graphics device and PNG output. Two backends implement them: platform/sdl (SDL2
-// and OpenGL 3.3, thin) and platform/null (no window; it records what it is asked, so the game
-// runs in unit tests). Game logic includes the headers of this folder only, never SDL or
-// OpenGL, and reaches the active implementations through platform::Get().
-//
-// All text crossing this layer is UTF-8; Shift-JIS is converted by the caller.
+// The services of the platform layer (window and events, keyboard and mouse, the system
+// cursor, the clock, message boxes, the backend) and platform::Get(), through which the game
+// reaches the active implementations. The folder's contract is in platform/platform.h.
 
 #include <cstdint>
 #include <memory>

@@ -1,19 +1,6 @@
 #pragma once
-// Sound and music.
-//
-// Owns: the sound table (basic_data\sound_db.txt) with one decoded sound per record, and, in
-// music.h, the music table (basic_data\bgm_db.txt) and the one music player. Both tables use the
-// shared table syntax with the keys id and path; ids are looked up exactly, first match in file
-// order. Paths are the data root + "sound\" or "bgm\" + the record's path, opened through the data
-// file lookup.
-//
-// Calls: the platform audio (platform::Get().audio, which may be null: silent), the data files,
-// the reports and the event log. Never SDL. The playback device opens once, at the first table or
-// track that needs it; when none opens the game runs silent and says so once on standard output
-// (a machine without sound is normal on Linux), and no file box is shown for sounds.
-//
-// Fatal: playing a sound id that the table lacks ends the program with exit code 1 after its box,
-// so every id the game plays (the five named ones, play_sound, motion sounds) must be in the table.
+// The sound table (basic_data\sound_db.txt): one decoded sound per record, each with one voice.
+// The folder's contract is in sound/sound.h.
 
 #include <string>
 #include <vector>

@@ -1,13 +1,4 @@
 #pragma once
-// The world: everything that exists in a scene (characters, scenery, markers, lights), the world
-// list that updates and draws them, the object factory and scene files, postures, AI, and the
-// player's and non-player characters' behaviour.
-//
-// The world owns its objects and their per-object state (posture, collider, action manager,
-// variables, script, and for characters dynamics, status, equipment, round shadow and motion).
-// It may call every lower subsystem: data, render, model, collision, script, sound, and the
-// platform interfaces through them. It never includes SDL or OpenGL headers.
-//
 // CPosture is where an object is, how it is turned and how large it is: one row-vector world
 // matrix whose rows 0..2 are the right, up and front axes scaled by the object's scale and whose
 // row 3 is the position. Every placement, turn and scaling goes through it.

@@ -94,3 +94,10 @@ TEST(Layering, UpwardAndBackendIncludesAreNamed) {
   ASSERT_TRUE(problem.has_value());
   EXPECT_NE(problem->find("data/ may not include render/"), std::string::npos) << *problem;
 }
+
+TEST(Layering, EveryFolderOpensWithItsContract) {
+  for (const auto& [folder, rank] : layering::Ranks()) {
+    const fs::path contract = kSourceRoot / folder / (folder + ".h");
+    EXPECT_TRUE(fs::is_regular_file(contract)) << "src/" << folder << "/ has no " << folder << ".h";
+  }
+}

@@ -1,0 +1,14 @@
+#pragma once
+// script: event scripts.
+//
+// Owns: script files and their labels (each line keeps its number in its file, for reports), the
+// interpreter and its command table, operands, comparisons and variable stores, the named-word
+// reader, and the per-object and common scripts' turns within a play frame.
+// May call: core, platform, data (files, reports, conversions, the fatal exit), render, sound,
+// model, collision. It reaches the world and the game only through the host interface declared
+// in script/script_host.h: objects by unique id and what a script may do to them, messages,
+// choices, money and items, the shop, mode changes, the input box, music and sounds, and the
+// event board. world/ and game/ implement it; tests give a small fake host.
+// Called by: world (each object's script turn), game (saves write the global variables), app.
+// No script may hang or crash the program: every mistake in a script is reported with its file
+// and line.

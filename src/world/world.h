@@ -1,0 +1,15 @@
+#pragma once
+// world: everything that exists in a scene.
+//
+// Owns: the world objects (characters, scenery, markers, lights) and the world list that updates
+// and draws them, the object factory and scene files, postures (world/posture.h), actions and the
+// action manager, character AI, the player's and non-player characters' behaviour, the cameras
+// and the scene-change request. Each object owns its per-object state (posture, collider, action
+// manager, variables, script, and for characters dynamics, status, equipment, round shadow and
+// motion).
+// May call: core, platform, data, render, sound, model, collision, script. It never includes SDL
+// or OpenGL headers.
+// Called by: game and app.
+// Implements: the collider owner (collision/probe.h), the motion owner
+// (model/motion_controller.h) and the script object (script/script_host.h); the host's object
+// lookup by unique id is the world list's.
