@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <optional>
@@ -266,7 +267,11 @@ void Program::HandleWindowEvent(const platform::WindowEvent& event) {
       if (fromScript) break;
       if (ctx.active == 0) {
         std::uint32_t paused = platform::Get().clock->Ticks() - pauseStart_;
-        recorder_.FocusGained(ctx.frame + static_cast<long long>(paused / FrameMs()));
+        // A rate above 1000 gives frames of 0 ms, which a pause of any length replays in no
+        // time; a pause past the longest a script may hold is replayed as that longest one.
+        const std::uint32_t frameMs = FrameMs();
+        const long long frames = frameMs > 0 ? static_cast<long long>(paused / frameMs) : 0;
+        recorder_.FocusGained(ctx.frame + std::min(frames, kMaxPauseFrames));
         EventLog::Get().Write("focus", "gained");
       }
       ctx.active = 1;
