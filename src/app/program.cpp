@@ -199,15 +199,18 @@ int Program::Run(const PlatformFactories& factories) {
     platform::WindowEvent event;
     while (services.window->PollEvent(event)) HandleWindowEvent(event);
     if (ctx.quitRequested) break;
+    bool ranFrame = false;
     if (ctx.active != 0) {
       if (!Game::Update()) break;
       if (!Game::Draw()) break;
       AfterFrame(ctx.frame);
       if (options_.frames > 0 && ctx.frame >= options_.frames) break;
+      ranFrame = true;
     } else if (scripted_ && scripted_->Paused()) {
       scripted_->PausedPass(clock.Ticks() - pauseStart_, FrameMs(), options_.fast, sink_);
     }
-    if (!options_.fast) clock.Sleep(1);
+    // --fast drops the sleep only after a frame: a pass without one (the focus lost) would spin.
+    if (!options_.fast || !ranFrame) clock.Sleep(1);
   }
   Finish(code);
   return code;

@@ -336,6 +336,16 @@ TEST_F(ProgramTest, NoFrameRunsWhileTheFocusIsLost) {
   EXPECT_GE(JsonInt(ReadFile(Path("s.json")), "playSeconds"), 0);
 }
 
+TEST_F(ProgramTest, APausedFastRunStillSleepsEveryPass) {
+  // Under --fast a pause is counted in loop passes: 6 frame lengths take 7 passes, each of which
+  // must sleep, or the paused loop spins a core.
+  ASSERT_EQ(Run({"--fast", "--input", Script("3 focus lost\n9 focus gained\n"), "--frames", "6", "--log",
+                 Path("log.txt"), root_.root()}),
+            0);
+  EXPECT_NE(Log().find("3 focus lost\n3 focus gained\n"), std::string::npos) << Log();
+  EXPECT_EQ(backend_->Clock().slept(), 7u);
+}
+
 TEST_F(ProgramTest, SameSeedAndInputGiveTheSameState) {
   std::string script = Script("3 move 10 20\n4 click left 100 50\n7 tap SPACE\n");
   std::string states[2];
