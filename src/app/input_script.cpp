@@ -102,6 +102,10 @@ bool InputScript::Parse(std::string_view text, const std::string& name, std::str
     if (!ParseInt(frameWord, e.frame) || e.frame < 1) {
       return fail("expected a frame number (1 or more), found '" + std::string(frameWord) + "'");
     }
+    if (e.frame > kMaxScriptFrame) {
+      return fail("frame " + std::string(frameWord) + " is past the last frame a script may name (" +
+                  std::to_string(kMaxScriptFrame) + ")");
+    }
     std::string action(c.Word());
     auto key = [&](int& out) {
       std::string_view word = c.Word();
@@ -183,6 +187,10 @@ bool InputScript::Parse(std::string_view text, const std::string& name, std::str
       lost = &e;
     } else if (e.kind == ScriptEvent::FocusGained) {
       if (lost == nullptr) return fail("focus gained without a focus lost before it");
+      if (e.frame - lost->frame > kMaxPauseFrames) {
+        return fail("a pause of " + std::to_string(e.frame - lost->frame) + " frames is longer than " +
+                    std::to_string(kMaxPauseFrames) + " frames");
+      }
       lost = nullptr;
     }
   }

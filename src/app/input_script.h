@@ -11,6 +11,10 @@
 //   focus lost | focus gained
 // "N focus lost" lets frame N finish and then pauses the game; the "M focus gained" that must
 // follow resumes it after M - N frame lengths of paused time, during which no frame runs.
+//
+// Frame numbers and pause lengths are bounded when the script is read: the frame after a tap
+// or click stays far from overflow, and a pause of at most kMaxPauseFrames frames of at most
+// 1000 ms each fits the 32-bit tick difference it is measured with (a longer one never ends).
 
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +24,9 @@
 #include <vector>
 
 #include "platform/services.h"
+
+inline constexpr long long kMaxScriptFrame = 1'000'000'000'000;
+inline constexpr long long kMaxPauseFrames = 1'000'000;
 
 struct ScriptEvent {
   enum Kind { Down, Up, Move, Text, Answer, FocusLost, FocusGained };

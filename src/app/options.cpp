@@ -2,8 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string_view>
+
+#include "data/convert.h"
 
 namespace {
 
@@ -108,9 +109,9 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
     } else if (arg == "--pose") {
       if (!value(v)) return false;
       std::string text(v);
-      char* end = nullptr;
-      float pose = std::strtof(text.c_str(), &end);
-      if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(pose) || pose < 0) {
+      const float pose = ToFloat(text);
+      if (text.empty() || DecimalLength(text.data(), text.data() + text.size()) != text.size() ||
+          !std::isfinite(pose) || pose < 0) {
         error = "--pose needs a frame number of 0 or more, not '" + text + "'";
         return false;
       }

@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <optional>
@@ -198,15 +199,18 @@ int Program::Run(const PlatformFactories& factories) {
     platform::WindowEvent event;
     while (services.window->PollEvent(event)) HandleWindowEvent(event);
     if (ctx.quitRequested) break;
+    bool ranFrame = false;
     if (ctx.active != 0) {
       if (!Game::Update()) break;
       if (!Game::Draw()) break;
       AfterFrame(ctx.frame);
       if (options_.frames > 0 && ctx.frame >= options_.frames) break;
+      ranFrame = true;
     } else if (scripted_ && scripted_->Paused()) {
       scripted_->PausedPass(clock.Ticks() - pauseStart_, FrameMs(), options_.fast, sink_);
     }
-    if (!options_.fast) clock.Sleep(1);
+    // --fast drops the sleep only after a frame: a pass without one (the focus lost) would spin.
+    if (!options_.fast || !ranFrame) clock.Sleep(1);
   }
   Finish(code);
   return code;
@@ -266,7 +270,11 @@ void Program::HandleWindowEvent(const platform::WindowEvent& event) {
       if (fromScript) break;
       if (ctx.active == 0) {
         std::uint32_t paused = platform::Get().clock->Ticks() - pauseStart_;
-        recorder_.FocusGained(ctx.frame + static_cast<long long>(paused / FrameMs()));
+        // A rate above 1000 gives frames of 0 ms, which a pause of any length replays in no
+        // time; a pause past the longest a script may hold is replayed as that longest one.
+        const std::uint32_t frameMs = FrameMs();
+        const long long frames = frameMs > 0 ? static_cast<long long>(paused / frameMs) : 0;
+        recorder_.FocusGained(ctx.frame + std::min(frames, kMaxPauseFrames));
         EventLog::Get().Write("focus", "gained");
       }
       ctx.active = 1;

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "data/sjis.h"
@@ -89,16 +90,54 @@ std::int32_t ToInt(const char* token) {
   return static_cast<std::int32_t>(-value);
 }
 
-float ToFloat(const char* token) {
-  if (token == nullptr) return 0.0f;
+std::size_t DecimalLength(const char* begin, const char* end) {
+  const auto digit = [&](const char* p) { return p < end && *p >= '0' && *p <= '9'; };
+  const char* p = begin;
+  while (p < end && IsCSpace(*p)) ++p;
+  if (p < end && (*p == '+' || *p == '-')) ++p;
+  bool digits = false;
+  for (; digit(p); ++p) digits = true;
+  if (p < end && *p == '.') {
+    for (++p; digit(p); ++p) digits = true;
+  }
+  if (!digits) return 0;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    const char* exponent = p + 1;
+    if (exponent < end && (*exponent == '+' || *exponent == '-')) ++exponent;
+    if (digit(exponent)) {
+      for (p = exponent; digit(p); ++p) {
+      }
+    }
+  }
+  return static_cast<std::size_t>(p - begin);
+}
+
+float ToFloat(const char* begin, const char* end) {
+  // strtod is given the decimal number alone, so that it can read no other form.
+  const std::size_t length = DecimalLength(begin, end);
+  if (length == 0) return 0.0f;
+  char shortCopy[64];
+  std::string longCopy;
+  const char* number = shortCopy;
+  if (length < sizeof shortCopy) {
+    std::memcpy(shortCopy, begin, length);
+    shortCopy[length] = '\0';
+  } else {
+    longCopy.assign(begin, length);
+    number = longCopy.c_str();
+  }
   const locale_t locale = ClassicLocale();
-  const double d = locale != static_cast<locale_t>(nullptr) ? strtod_l(token, nullptr, locale)
-                                                             : std::strtod(token, nullptr);
-  if (std::isnan(d)) return std::numeric_limits<float>::quiet_NaN();
+  const double d = locale != static_cast<locale_t>(nullptr) ? strtod_l(number, nullptr, locale)
+                                                             : std::strtod(number, nullptr);
   // Out of float's range the conversion is undefined in C++; IEEE rounding gives infinity.
   if (d > FLT_MAX) return std::numeric_limits<float>::infinity();
   if (d < -FLT_MAX) return -std::numeric_limits<float>::infinity();
   return static_cast<float>(d);
+}
+
+float ToFloat(const char* token) {
+  if (token == nullptr) return 0.0f;
+  return ToFloat(token, token + std::strlen(token));
 }
 
 bool ToBool(const std::string& token) { return token == "true"; }

@@ -9,7 +9,9 @@
 //
 // Numbers read as the Windows C runtime read them (atoi, atof), whatever the process locale:
 // leading white space, an optional sign, digits; anything else ends the number and no digits
-// give 0. Integers past the int32 range saturate instead of wrapping.
+// give 0. Integers past the int32 range saturate instead of wrapping. Only decimal forms count,
+// as on that runtime: "nan", "inf", "infinity" and hexadecimal forms ("0x10", "0x1p3"), which
+// glibc's strtod reads, read as 0 (a "0x" form as the "0" before its 'x').
 //
 // A value with fewer ','-separated parts than its type needs leaves the destination unchanged
 // (the caller's default stays) and the function returns false.
@@ -38,6 +40,12 @@ std::int32_t ToInt(const char* token);
 inline std::int32_t ToInt(const std::string& token) { return ToInt(token.c_str()); }
 float ToFloat(const char* token);
 inline float ToFloat(const std::string& token) { return ToFloat(token.c_str()); }
+// ToFloat of the text begin..end, which need not be NUL-terminated.
+float ToFloat(const char* begin, const char* end);
+// The bytes of the decimal number text begins with (its white space and sign included): digits
+// with an optional '.' (at least one digit in all), then an optional exponent ('e' or 'E', an
+// optional sign, at least one digit). 0 when it begins with no number.
+std::size_t DecimalLength(const char* begin, const char* end);
 // True only for exactly "true" (case-sensitive, nothing before or after).
 bool ToBool(const std::string& token);
 

@@ -10,6 +10,7 @@
 //
 // Owns: the spare arrays. Calls nothing but the standard library.
 
+#include <atomic>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -26,14 +27,24 @@ struct CSpareTotal {
 };
 // Trivially destructible, so that it can still be read after the spare lists are gone.
 inline thread_local CSpareTotal spareTotal;
+// The bytes every thread holds as spares; a thread's go with it.
+inline std::atomic<std::size_t> liveSpareBytes{0};
 
 template <class T>
 struct CSpareArrays {
   std::vector<std::vector<T>> arrays;
-  ~CSpareArrays() { spareTotal.closed = true; }
+  ~CSpareArrays() {
+    spareTotal.closed = true;
+    for (const std::vector<T>& array : arrays) liveSpareBytes.fetch_sub(array.capacity() * sizeof(T), std::memory_order_relaxed);
+  }
 };
+// Function-local: GCC 12 never runs the destructor of an inline thread_local variable template,
+// so a thread that loaded models would keep its spares for ever.
 template <class T>
-inline thread_local CSpareArrays<T> spareArrays;
+CSpareArrays<T>& SpareArrays() {
+  static thread_local CSpareArrays<T> spares;
+  return spares;
+}
 
 }  // namespace model_memory
 
@@ -43,13 +54,19 @@ void KeepModelArray(std::vector<T>& array) {
   using namespace model_memory;
   const std::size_t bytes = array.capacity() * sizeof(T);
   if (bytes == 0) return;
-  if (spareTotal.closed || spareTotal.bytes + bytes > kKeepBytes || spareArrays<T>.arrays.size() >= kKeepArrays) {
+  if (spareTotal.closed || spareTotal.bytes + bytes > kKeepBytes) {
+    std::vector<T>().swap(array);
+    return;
+  }
+  auto& spares = SpareArrays<T>().arrays;
+  if (spares.size() >= kKeepArrays) {
     std::vector<T>().swap(array);
     return;
   }
   array.clear();
-  spareArrays<T>.arrays.push_back(std::move(array));  // a vector moved from is empty
+  spares.push_back(std::move(array));  // a vector moved from is empty
   spareTotal.bytes += bytes;
+  liveSpareBytes.fetch_add(bytes, std::memory_order_relaxed);
 }
 
 // Empties array and makes room for count elements in it, in the smallest spare that holds them
@@ -62,7 +79,7 @@ void ReserveModelArray(std::vector<T>& array, std::size_t count) {
     array.reserve(count);
     return;
   }
-  auto& spares = spareArrays<T>.arrays;
+  auto& spares = SpareArrays<T>().arrays;
   std::size_t best = spares.size();
   for (std::size_t i = 0; i < spares.size(); ++i) {
     if (spares[i].capacity() >= count && (best == spares.size() || spares[i].capacity() < spares[best].capacity())) best = i;
@@ -71,6 +88,7 @@ void ReserveModelArray(std::vector<T>& array, std::size_t count) {
     std::vector<T> spare = std::move(spares[best]);
     spares.erase(spares.begin() + static_cast<std::ptrdiff_t>(best));
     spareTotal.bytes -= spare.capacity() * sizeof(T);
+    liveSpareBytes.fetch_sub(spare.capacity() * sizeof(T), std::memory_order_relaxed);
     KeepModelArray(array);
     array = std::move(spare);
   }

@@ -1,6 +1,5 @@
 #include "model/model_scanner.h"
 
-#include <locale.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 
@@ -26,24 +25,11 @@ namespace {
 
 bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-locale_t ClassicLocale() {
-  static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return locale;
-}
-
 // ToFloat's narrowing of strtod's double.
 float NarrowLikeToFloat(double d) {
-  if (std::isnan(d)) return std::numeric_limits<float>::quiet_NaN();
   if (d > FLT_MAX) return std::numeric_limits<float>::infinity();
   if (d < -FLT_MAX) return -std::numeric_limits<float>::infinity();
   return static_cast<float>(d);
-}
-
-double StrtodOf(const char* begin, const char* end) {
-  const std::string copy(begin, end);
-  const locale_t locale = ClassicLocale();
-  return locale != static_cast<locale_t>(nullptr) ? strtod_l(copy.c_str(), nullptr, locale)
-                                                   : std::strtod(copy.c_str(), nullptr);
 }
 
 // The token the shared split rule emits for a run of non-separator bytes longer than the token
@@ -113,14 +99,14 @@ float ScanFloat(const char* begin, const char* end) {
   while (p < end && IsCSpace(*p)) ++p;
   bool negative = false;
   if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  if (p == end || *p == '+' || *p == '-') return 0.0f;
-  // Hexadecimal floats are a strtod form that from_chars does not read with its prefix.
-  if (*p == '0' && p + 1 < end && (p[1] == 'x' || p[1] == 'X')) return NarrowLikeToFloat(StrtodOf(begin, end));
+  // Decimal forms only, as ToFloat reads them: from_chars would read "inf" and "nan" too. A
+  // "0x" form reads as its "0", which from_chars stops after.
+  if (p == end || (static_cast<unsigned char>(*p - '0') > 9 && *p != '.')) return 0.0f;
   double value = 0.0;
   const std::from_chars_result r = std::from_chars(p, end, value, std::chars_format::general);
   if (r.ec == std::errc::invalid_argument) return 0.0f;
   // Overflow and underflow: strtod's own results (infinity, the rounded tiny value).
-  if (r.ec == std::errc::result_out_of_range) return NarrowLikeToFloat(StrtodOf(begin, end));
+  if (r.ec == std::errc::result_out_of_range) return ToFloat(begin, end);
   return NarrowLikeToFloat(negative ? -value : value);
 }
 

@@ -1,27 +1,39 @@
 # Shared helpers of the integration tests. Each test is run by CTest as
 #   bash test_NAME.sh PATH_TO_MAHOROBA SOURCE_DIR
-# and runs the real program on the demo game or a fixture, under Xvfb (a display is started
-# when none is there) or SDL's offscreen driver.
+# and runs the real program on the demo game or a fixture, under SDL's offscreen driver or on an
+# Xvfb server of its own (with_display).
 set -euo pipefail
 
 MAHOROBA="$1"
 SOURCE_DIR="$2"
 DEMO="$SOURCE_DIR/demo"
 WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
+XVFB_PID=""
+trap 'if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi; rm -rf "$WORK"' EXIT
+# No test uses a display it inherits: on a server shared with other tests their windows can take
+# the focus, and a window without it runs no frames.
+unset DISPLAY WAYLAND_DISPLAY
 
 fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
 
-# Runs a command with a display: the one in force, or a private Xvfb.
+# Runs a command on a new Xvfb server that nothing else uses, and stops the server after it;
+# returns the command's exit code. Xvfb picks a free display number itself (-displayfd), so
+# servers started at the same time never race for one.
 with_display() {
-  if [ -n "${DISPLAY:-}" ]; then
-    "$@"
-  else
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
-  fi
+  local number="" status=0
+  exec {xvfb_out}< <(exec Xvfb -displayfd 1 -nolisten tcp -screen 0 1280x1024x24 2> "$WORK/xvfb.log")
+  XVFB_PID=$!
+  read -r -t 30 number <&"$xvfb_out" || true
+  [ -n "$number" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  DISPLAY=":$number" "$@" || status=$?
+  kill "$XVFB_PID" 2>/dev/null || true
+  wait "$XVFB_PID" 2>/dev/null || true
+  XVFB_PID=""
+  exec {xvfb_out}<&-
+  return "$status"
 }
 
 # Runs the program with a time limit; prints nothing itself, returns the program's exit code.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/input_script.h"
 #include "app/program.h"
 #include "data/config.h"
 #include "platform/null/null_backend.h"
@@ -62,6 +63,40 @@ class PersonBackend : public platform::NullBackend {
   PersonInput input_{Window()};
 };
 
+// A window that loses the focus after frame 3 and regains it pausedMs later.
+class FocusWindow : public platform::NullWindow {
+ public:
+  FocusWindow(platform::NullClock& clock, std::uint32_t pausedMs) : clock_(clock), pausedMs_(pausedMs) {}
+  bool PollEvent(platform::WindowEvent& event) override {
+    if (NullWindow::PollEvent(event)) return true;
+    ++passes_;
+    if (passes_ == 4) {
+      event.type = platform::WindowEvent::FocusLost;
+      return true;
+    }
+    if (passes_ == 6) {
+      clock_.Advance(pausedMs_);
+      event.type = platform::WindowEvent::FocusGained;
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  platform::NullClock& clock_;
+  std::uint32_t pausedMs_;
+  int passes_ = 0;
+};
+
+class FocusBackend : public platform::NullBackend {
+ public:
+  explicit FocusBackend(std::uint32_t pausedMs) : window_(Clock(), pausedMs) {}
+  platform::NullWindow& Window() override { return window_; }
+
+ private:
+  FocusWindow window_;
+};
+
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -89,6 +124,8 @@ class ProgramTest : public ::testing::Test {
     for (const std::string& a : args) argv.push_back(a.c_str());
     if (person_) {
       owned_ = std::make_unique<PersonBackend>();
+    } else if (focusPauseMs_ > 0) {
+      owned_ = std::make_unique<FocusBackend>(focusPauseMs_);
     } else {
       owned_ = std::make_unique<platform::NullBackend>();
     }
@@ -138,6 +175,7 @@ class ProgramTest : public ::testing::Test {
     platform::NullBackend& inner_;
   };
   std::unique_ptr<platform::NullBackend> owned_;
+  std::uint32_t focusPauseMs_ = 0;
   platform::NullBackend* backend_ = nullptr;
   bool failWindow_ = false;
   bool failBackend_ = false;
@@ -298,6 +336,16 @@ TEST_F(ProgramTest, NoFrameRunsWhileTheFocusIsLost) {
   EXPECT_GE(JsonInt(ReadFile(Path("s.json")), "playSeconds"), 0);
 }
 
+TEST_F(ProgramTest, APausedFastRunStillSleepsEveryPass) {
+  // Under --fast a pause is counted in loop passes: 6 frame lengths take 7 passes, each of which
+  // must sleep, or the paused loop spins a core.
+  ASSERT_EQ(Run({"--fast", "--input", Script("3 focus lost\n9 focus gained\n"), "--frames", "6", "--log",
+                 Path("log.txt"), root_.root()}),
+            0);
+  EXPECT_NE(Log().find("3 focus lost\n3 focus gained\n"), std::string::npos) << Log();
+  EXPECT_EQ(backend_->Clock().slept(), 7u);
+}
+
 TEST_F(ProgramTest, SameSeedAndInputGiveTheSameState) {
   std::string script = Script("3 move 10 20\n4 click left 100 50\n7 tap SPACE\n");
   std::string states[2];
@@ -329,6 +377,15 @@ TEST_F(ProgramTest, BadCommandLinesAndScriptsAreRefusedWithTheirPlace) {
       {{"--input", Script("1 text unquoted\n", "e.txt")}, "e.txt:1: text needs a quoted argument"},
       {{"--input", Script("2 focus gained\n", "f.txt")}, "f.txt:1: focus gained without a focus lost"},
       {{"--input", Script("1 down A\n4 focus lost\n", "g.txt")}, "g.txt:2: focus lost has no focus gained"},
+      {{"--frames", "1", "--pose", "0x10"}, "--pose needs a frame number"},
+      {{"--frames", "1", "--pose", "nan"}, "--pose needs a frame number"},
+      // Past the bounds: "frame + 1" of a tap would overflow, a pause would never end.
+      {{"--frames", "3", "--input", Script("9223372036854775807 tap A\n", "h.txt")},
+       "h.txt:1: frame 9223372036854775807 is past the last frame a script may name (1000000000000)"},
+      {{"--frames", "3", "--input", Script("1 down A\n1000000000001 click 1 2\n", "i.txt")},
+       "i.txt:2: frame 1000000000001 is past the last frame"},
+      {{"--frames", "3", "--input", Script("2 focus lost\n# long\n1000003 focus gained\n", "j.txt")},
+       "j.txt:3: a pause of 1000001 frames is longer than 1000000 frames"},
   };
   for (const Case& c : cases) {
     testing::internal::CaptureStderr();
@@ -356,6 +413,43 @@ TEST_F(ProgramTest, ARecordedSessionReplaysToTheSameState) {
   std::string live = strip(ReadFile(Path("live.json")));
   EXPECT_EQ(live, strip(ReadFile(Path("replay.json")))) << ReadFile(Path("rec.txt"));
   EXPECT_NE(KeysObject(live).find("\"65\""), std::string::npos) << "the person's key is in the state";
+}
+
+TEST(InputScriptBounds, FramesAndPausesUpToTheirBoundsAreKept) {
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse("1000000000000 tap A\n5 focus lost\n1000005 focus gained\n", "s.txt", error)) << error;
+  ASSERT_EQ(script.Events().size(), 4u);
+  EXPECT_EQ(script.Events().back().frame, 1000000000001);
+  EXPECT_EQ(script.Events().back().kind, ScriptEvent::Up);
+  EXPECT_FALSE(script.Parse("1 focus lost\n5000000001 focus gained\n", "s.txt", error));
+  EXPECT_EQ(error, "s.txt:2: a pause of 5000000000 frames is longer than 1000000 frames");
+}
+
+// A real pause is recorded with its length in frames, cut to the longest a script may replay;
+// at a rate above 1000 a frame lasts 0 ms and the pause is recorded as none.
+TEST_F(ProgramTest, ARecordedPauseReplays) {
+  struct Case {
+    int fps;
+    std::uint32_t pausedMs;
+    const char* gained;
+  };
+  const Case cases[] = {{60, 1600, "\n103 focus gained\n"},  // 1600 / 16 ms
+                        {60, 4000000000u, "\n1000003 focus gained\n"},
+                        {2000, 1600, "\n3 focus gained\n"}};
+  for (const Case& c : cases) {
+    focusPauseMs_ = c.pausedMs;
+    root_.Write("basic_data/config_db.txt",
+                "begin\r\nscreen_size=320,200\r\nfps=" + std::to_string(c.fps) + "\r\nend\r\n");
+    ASSERT_EQ(Run({"--fast", "--frames", "5", "--record", Path("rec.txt"), root_.root()}), 0);
+    const std::string record = ReadFile(Path("rec.txt"));
+    EXPECT_NE(record.find("\n3 focus lost\n"), std::string::npos) << record;
+    EXPECT_NE(record.find(c.gained), std::string::npos) << c.fps << " fps, " << c.pausedMs << " ms: " << record;
+    InputScript replay;
+    std::string error;
+    EXPECT_TRUE(replay.Load(Path("rec.txt"), error)) << error;
+  }
+  focusPauseMs_ = 0;
 }
 
 TEST_F(ProgramTest, ModeChangesAreLogged) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -90,6 +93,52 @@ TEST(Conversions, FloatsReadAsAtof) {
   }
   EXPECT_TRUE(std::isinf(ToFloat("1e999")));
   EXPECT_TRUE(std::isinf(ToFloat("1e300")));  // past float's range, not undefined
+}
+
+// Decimal forms read as before; the forms glibc's strtod reads beyond them (nan, infinities,
+// hexadecimal) read as 0, or as the "0" before the 'x', as the Windows runtime read them.
+TEST(Conversions, NumbersAreDecimalOnly) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  struct Case {
+    const char* text;
+    float asFloat;
+    std::int32_t asInt;
+    std::size_t length;  // DecimalLength
+  };
+  const Case cases[] = {
+      {"nan", 0.0f, 0, 0},          {"NaN", 0.0f, 0, 0},         {"-nan", 0.0f, 0, 0},
+      {"nan(123)", 0.0f, 0, 0},     {"inf", 0.0f, 0, 0},         {"+INF", 0.0f, 0, 0},
+      {"-Infinity", 0.0f, 0, 0},    {"  -iNfInItY", 0.0f, 0, 0}, {"0x10", 0.0f, 0, 1},
+      {"0x1p3", 0.0f, 0, 1},        {"-0x10", -0.0f, 0, 2},      {" 0X1.8p1", 0.0f, 0, 2},
+      {"0x", 0.0f, 0, 1},           {"12abc", 12.0f, 12, 2},     {"  -1.5e+2x", -150.0f, -1, 9},
+      {"1e", 1.0f, 1, 1},           {"1e+", 1.0f, 1, 1},         {"2E-1", 0.2f, 2, 4},
+      {".5e1", 5.0f, 0, 4},         {"5.", 5.0f, 5, 2},          {"-.25", -0.25f, 0, 4},
+      {"\t+7", 7.0f, 7, 3},         {"-0", -0.0f, 0, 2},         {"", 0.0f, 0, 0},
+      {"-", 0.0f, 0, 0},            {".", 0.0f, 0, 0},           {"-.e1", 0.0f, 0, 0},
+      {"9999999999", 1e10f, 2147483647, 10},                     {"-9999999999", -1e10f, kMin, 11},
+      {"1e999", kInf, 1, 5},        {"-1e999", -kInf, -1, 6},    {"1e-999", 0.0f, 1, 6},
+      // atof, then narrowed: the double rounds down to 0.1f, past the halfway point of the floats.
+      {"0.1000000014901161193847656251", 0.1f, 0, 30},
+  };
+  for (const Case& c : cases) {
+    const float f = ToFloat(c.text);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(f), std::bit_cast<std::uint32_t>(c.asFloat)) << c.text << " read " << f;
+    EXPECT_EQ(ToInt(c.text), c.asInt) << c.text;
+    const std::string text = c.text;
+    EXPECT_EQ(DecimalLength(text.data(), text.data() + text.size()), c.length) << c.text;
+    // The bounded form reads no further than its end, NUL or no NUL.
+    const std::string padded = text + "9";
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(ToFloat(padded.data(), padded.data() + text.size())),
+              std::bit_cast<std::uint32_t>(c.asFloat))
+        << c.text;
+  }
+  // A position or speed that reads nan would poison every motion it enters.
+  Vector3 v;
+  ASSERT_TRUE(ParseVector3("nan,inf,0x10", v));
+  EXPECT_EQ(v.x, 0.0f);
+  EXPECT_EQ(v.y, 0.0f);
+  EXPECT_EQ(v.z, 0.0f);
 }
 
 TEST(Conversions, BoolIsExactlyTrue) {

@@ -11,6 +11,7 @@
 
 #include "data/file_system.h"
 #include "model/collada.h"
+#include "model/model_memory.h"
 #include "platform/services.h"
 
 namespace {
@@ -138,6 +139,20 @@ TEST_F(ExporterFiles, LoadsAfterDroppedAndFailedModelsGiveTheSameArrays) {
       EXPECT_EQ(Arrays(model), first[i]) << files[i] << " reloaded, round " << round;
     }
   }
+}
+
+TEST_F(ExporterFiles, AThreadsSpareArraysGoWithIt) {
+  const std::size_t before = model_memory::liveSpareBytes.load();
+  std::size_t held = 0;
+  std::thread([&] {
+    for (const char* file : {"character.dae", "ground.dae"}) {
+      Collada model(nullptr);
+      ASSERT_TRUE(model.Load(Path(file))) << file;
+    }
+    held = model_memory::liveSpareBytes.load();
+  }).join();
+  EXPECT_GT(held, before) << "the dropped models' arrays were kept for the next loads";
+  EXPECT_EQ(model_memory::liveSpareBytes.load(), before) << "the ended thread left spares behind";
 }
 
 TEST_F(ExporterFiles, GroundCollisionMeshFollowsTheHills) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -58,6 +59,29 @@ TEST(ModelScannerNumbers, EdgeTokensConvertLikeAtof) {
       "1,5", "2;3", "7/8", "0.04166662", "0.9994062", "-0.03446227",
   };
   for (const char* t : tokens) ExpectSameFloat(t);
+}
+
+// Model files follow the decimal-only rule of the tables: a vertex that read nan would poison
+// every bound and normal it enters.
+TEST(ModelScannerNumbers, NonDecimalFormsReadAsZero) {
+  struct Case {
+    const char* token;
+    float expected;
+  };
+  const Case cases[] = {{"nan", 0.0f},  {"-NaN", 0.0f}, {"inf", 0.0f},   {"-infinity", 0.0f},
+                        {"0x10", 0.0f}, {"0x1p3", 0.0f}, {"-0x1p3", -0.0f}, {"1e999", std::numeric_limits<float>::infinity()}};
+  for (const Case& c : cases) {
+    const std::string token = c.token;
+    EXPECT_EQ(Bits(ScanFloat(token.data(), token.data() + token.size())), Bits(c.expected)) << token;
+    // In a line's content: with its '\n' it is read in place, without it through the bounded
+    // loops.
+    for (const std::string& line : {"1 " + token + " 2.5\n", "1 " + token + " 2.5"}) {
+      std::vector<float> split;
+      SplitFloatsInto(line, split);
+      ASSERT_EQ(split.size(), 3u) << line;
+      EXPECT_EQ(Bits(split[1]), Bits(c.expected)) << line;
+    }
+  }
 }
 
 TEST(ModelScannerNumbers, RandomDecimalsMatchStrtodBitForBit) {
