@@ -19,6 +19,7 @@
 #include "data/sjis.h"
 #include "platform/null/null_backend.h"
 #include "game/message_window.h"
+#include "game/motion_context.h"
 #include "platform/null/null_glyphs.h"
 #include "game/input_box.h"
 #include "render/font.h"
@@ -35,7 +36,7 @@ namespace {
 
 class Program {
  public:
-  Program(const Options& options) : options_(options) {}
+  Program(const Options& options) : options_(options), viewer_(motionContext_) {}
   int Run(const PlatformFactories& factories);
   void Finish(int code);
   void ReleaseAudio() {
@@ -61,6 +62,7 @@ class Program {
   std::unique_ptr<platform::IBackend> backend_;
   std::unique_ptr<platform::IFontSystem> fonts_;
   std::unique_ptr<platform::IAudio> audio_;
+  CGameMotionContext motionContext_;
   CModelViewer viewer_;
   std::optional<ConsoleMessageBox> console_;
   std::optional<LoggingMessageBox> logging_;

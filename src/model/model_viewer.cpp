@@ -23,7 +23,7 @@ bool CModelViewer::Setup(const std::string& modelId, const std::string& motion, 
   poseFrame_ = poseFrame;
   controller_.reset();
   if (record->frameMgr != nullptr && record->frameMgr->Count() > 0 && !hasPose) {
-    controller_ = std::make_unique<MotionController>(&owner_, record->frameMgr.get());
+    controller_ = std::make_unique<MotionController>(&owner_, record->frameMgr.get(), motionContext_);
     if (!motion.empty()) controller_->ChangeMotion(motion);
   }
   shownFrame_ = hasPose ? poseFrame : (controller_ != nullptr ? controller_->GetFrame() : 0.0f);
