@@ -19,7 +19,6 @@
 #include "render/font.h"
 #include "render/image_table.h"
 #include "game/input_box.h"
-#include "collision/collider.h"
 #include "collision/collision_mesh.h"
 #include "collision/collision_shape_table.h"
 #include "collision/round_shadow.h"
@@ -239,14 +238,6 @@ bool Game::Init() {
   if (!GetBGMDBMgr().Load()) return false;
   if (!GetSoundDBMgr().Load()) return false;
   InstallCollisionMeshFactory();
-  SetColliderRecordLookup([](const std::string& id, ColliderRecord& out) {
-    const ModelDB* record = ModelDBCntr::Get().Find(id);
-    if (record == nullptr) return false;
-    out.pos = record->pos;
-    out.pos2 = record->pos2;
-    out.radius = record->radius;
-    return true;
-  });
   if (!ModelDBCntr::Get().Load(ctx.device)) return false;
   // The character and item tables load here once they exist.
   if (!CollisionShapeDBMgr::Get().Load()) return false;
