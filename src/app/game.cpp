@@ -237,8 +237,8 @@ bool Game::Init() {
   if (!GetImageDBMgr().Load(ctx.device)) return false;
   if (!GetBGMDBMgr().Load()) return false;
   if (!GetSoundDBMgr().Load()) return false;
-  InstallCollisionMeshFactory();
-  if (!ModelDBCntr::Get().Load(ctx.device)) return false;
+  const CCollisionMeshFactory meshes;
+  if (!ModelDBCntr::Get().Load(ctx.device, &meshes)) return false;
   // The character and item tables load here once they exist.
   if (!CollisionShapeDBMgr::Get().Load()) return false;
   // The AI table loads here once it exists.

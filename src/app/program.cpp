@@ -24,7 +24,6 @@
 #include "game/input_box.h"
 #include "render/font.h"
 #include "collision/round_shadow.h"
-#include "model/collision_mesh_builder.h"
 #include "model/model_db.h"
 #include "model/model_viewer.h"
 #include "render/image_table.h"
@@ -351,8 +350,6 @@ int RunProgram(int argc, const char* const* argv, const PlatformFactories& facto
   SetModelViewer(nullptr);
   SetStateModelViewer(nullptr);
   ModelDBCntr::Get().Clear();
-  // Start-up installed these for the game's models; a later run in the same process starts bare.
-  SetCollisionMeshFactory(nullptr);
   GetRoundShadow() = CRoundShadow{};
   // Device objects go before the device that made them.
   ReleaseGameFonts();

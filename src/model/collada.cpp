@@ -14,11 +14,6 @@
 
 namespace {
 
-CollisionMeshFactory& MeshFactory() {
-  static CollisionMeshFactory factory;
-  return factory;
-}
-
 // One line on standard output for a load that fails where the layout says nothing.
 void PrintLoadFailure(const std::string& path, const std::string& reason) {
   std::printf("Collada::Load: %s: %s\n", SjisToUtf8(GamePathForReport(path)).c_str(), reason.c_str());
@@ -56,11 +51,9 @@ std::vector<Vector3>& CornerNormals() {
 
 }  // namespace
 
-void SetCollisionMeshFactory(CollisionMeshFactory factory) { MeshFactory() = std::move(factory); }
-
-std::unique_ptr<ICollisionMeshBuilder> NewCollisionMesh() {
-  if (MeshFactory()) {
-    if (auto mesh = MeshFactory()()) return mesh;
+std::unique_ptr<ICollisionMeshBuilder> NewCollisionMesh(const ICollisionMeshFactory* factory) {
+  if (factory != nullptr) {
+    if (auto mesh = factory->NewMesh()) return mesh;
   }
   return std::make_unique<CTriangleList>();
 }
@@ -509,10 +502,13 @@ void Collada::SetEmissionColor(const std::string& materialName, const Vector4& c
   }
 }
 
-void Collada::CreateCollisionMesh() { CreateCollisionMesh(collisionMesh_, MatrixIdentity()); }
+void Collada::CreateCollisionMesh(const ICollisionMeshFactory* factory) {
+  CreateCollisionMesh(factory, collisionMesh_, MatrixIdentity());
+}
 
-void Collada::CreateCollisionMesh(std::unique_ptr<ICollisionMeshBuilder>& out, const Matrix& m) const {
-  out = NewCollisionMesh();
+void Collada::CreateCollisionMesh(const ICollisionMeshFactory* factory, std::unique_ptr<ICollisionMeshBuilder>& out,
+                                  const Matrix& m) const {
+  out = NewCollisionMesh(factory);
   std::size_t corners = 0;
   for (const auto& material : materials_) corners += material->Indices().size();
   out->Reserve(corners / 3);
@@ -529,10 +525,13 @@ void Collada::CreateCollisionMesh(std::unique_ptr<ICollisionMeshBuilder>& out, c
   }
 }
 
-void Collada::CreateBoxCollisionMesh() { CreateBoxCollisionMesh(collisionMesh_, MatrixIdentity()); }
+void Collada::CreateBoxCollisionMesh(const ICollisionMeshFactory* factory) {
+  CreateBoxCollisionMesh(factory, collisionMesh_, MatrixIdentity());
+}
 
-void Collada::CreateBoxCollisionMesh(std::unique_ptr<ICollisionMeshBuilder>& out, const Matrix& m) const {
-  out = NewCollisionMesh();
+void Collada::CreateBoxCollisionMesh(const ICollisionMeshFactory* factory, std::unique_ptr<ICollisionMeshBuilder>& out,
+                                     const Matrix& m) const {
+  out = NewCollisionMesh(factory);
   const Vector3 a = Vec3TransformCoord(min_, m);
   const Vector3 b = Vec3TransformCoord(max_, m);
   const Vector3 p[8] = {{a.x, b.y, b.z}, {b.x, b.y, b.z}, {b.x, b.y, a.z}, {a.x, b.y, a.z},

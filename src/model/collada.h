@@ -146,10 +146,14 @@ class Collada {
   Vector3 GetCenter() const { return center_; }
   // The first material with that exact name takes the colour as its emission colour.
   void SetEmissionColor(const std::string& materialName, const Vector4& color);
-  void CreateCollisionMesh();
-  void CreateCollisionMesh(std::unique_ptr<ICollisionMeshBuilder>& out, const Matrix& m) const;
-  void CreateBoxCollisionMesh();
-  void CreateBoxCollisionMesh(std::unique_ptr<ICollisionMeshBuilder>& out, const Matrix& m) const;
+  // The collision mesh of the triangles (or of the bounding box) from the factory (null: a
+  // CTriangleList).
+  void CreateCollisionMesh(const ICollisionMeshFactory* factory);
+  void CreateCollisionMesh(const ICollisionMeshFactory* factory, std::unique_ptr<ICollisionMeshBuilder>& out,
+                           const Matrix& m) const;
+  void CreateBoxCollisionMesh(const ICollisionMeshFactory* factory);
+  void CreateBoxCollisionMesh(const ICollisionMeshFactory* factory, std::unique_ptr<ICollisionMeshBuilder>& out,
+                              const Matrix& m) const;
 
   const std::vector<std::unique_ptr<CMaterial>>& Materials() const { return materials_; }
   const std::vector<CVertex>& Vertices() const { return vertices_; }

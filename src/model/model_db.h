@@ -49,9 +49,10 @@ class ModelDBCntr {
  public:
   static ModelDBCntr& Get();
 
-  // Reads the table and loads every model onto the device. False at the first record whose
-  // model or frame table fails (records read so far stay), or after the file-open box.
-  bool Load(IGraphicsDevice* device);
+  // Reads the table and loads every model onto the device, with collision meshes from the
+  // factory (null: CTriangleList). False at the first record whose model or frame table fails
+  // (records read so far stay), or after the file-open box.
+  bool Load(IGraphicsDevice* device, const ICollisionMeshFactory* meshes = nullptr);
   bool Exists(const std::string& id) const { return Find(id) != nullptr; }
   const ModelDB* Find(const std::string& id) const;
   std::int32_t IndexOf(const std::string& id) const;
@@ -75,4 +76,4 @@ class ModelDBCntr {
 };
 
 // Finishing one record: the model, its collision mesh, frame rate and frame table.
-bool FinishModelRecord(ModelDB& record, IGraphicsDevice* device);
+bool FinishModelRecord(ModelDB& record, IGraphicsDevice* device, const ICollisionMeshFactory* meshes);

@@ -143,7 +143,7 @@ TEST_F(ExporterFiles, LoadsAfterDroppedAndFailedModelsGiveTheSameArrays) {
 TEST_F(ExporterFiles, GroundCollisionMeshFollowsTheHills) {
   Collada ground(nullptr);
   ASSERT_TRUE(ground.Load(Path("ground.dae")));
-  ground.CreateCollisionMesh();
+  ground.CreateCollisionMesh(nullptr);
   const auto* mesh = dynamic_cast<const CTriangleList*>(ground.GetCollisionMesh());
   ASSERT_NE(mesh, nullptr);
   EXPECT_EQ(mesh->faces.size(), 800u);
@@ -154,7 +154,7 @@ TEST_F(ExporterFiles, GroundCollisionMeshFollowsTheHills) {
     for (const auto& k : hills) h += k[2] * std::exp(-((x - k[0]) * (x - k[0]) + (y - k[1]) * (y - k[1])) / (k[3] * k[3]));
     EXPECT_NEAR(v.bindPosition.y, h, 1e-3) << x << "," << y;
   }
-  ground.CreateBoxCollisionMesh();
+  ground.CreateBoxCollisionMesh(nullptr);
   EXPECT_EQ(dynamic_cast<const CTriangleList*>(ground.GetCollisionMesh())->faces.size(), 12u);
 }
 
