@@ -136,7 +136,7 @@ const ModeEntry kUnknownMode = {"unknown", UpdateNothing, DrawWorld};
 // wait of a frame that overran its budget is negative instead of 49 days.
 std::int32_t SignedTicks(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b); }
 
-void PaceFrame() {
+void PaceFrame(bool paced) {
   GameContext& ctx = GetGameContext();
   platform::IClock& clock = *platform::Get().clock;
   std::uint32_t now = clock.Ticks();
@@ -146,7 +146,7 @@ void PaceFrame() {
   }
   int fps = ctx.targetFps > 0 ? ctx.targetFps : 30;
   std::int32_t wait = SignedTicks(ctx.lastFrameTime + static_cast<std::uint32_t>(1000 / fps), now);
-  if (wait > 0 && !GetFrameHooks().noPacing) clock.Sleep(static_cast<std::uint32_t>(wait));
+  if (wait > 0 && paced) clock.Sleep(static_cast<std::uint32_t>(wait));
   ctx.lastFrameTime = clock.Ticks();
 }
 
@@ -173,11 +173,6 @@ void SetModelViewer(CModelViewer* viewer) { g_viewer = viewer; }
 void SetRandomSeedOverride(bool fixed, std::uint32_t seed) {
   g_seedFixed = fixed;
   g_seed = seed;
-}
-
-FrameHooks& GetFrameHooks() {
-  static FrameHooks hooks;
-  return hooks;
 }
 
 const ModeEntry& GetModeEntry(std::int32_t mode) {
@@ -252,14 +247,13 @@ bool Game::Init() {
   return true;
 }
 
-bool Game::Update() {
+bool Game::Update(IFrameObserver* observer, bool paced) {
   GameContext& ctx = GetGameContext();
-  PaceFrame();
+  PaceFrame(paced);
   ctx.frame += 1;
   EventLog::Get().SetFrame(ctx.frame);
   MeasureFrameRate();
-  FrameHooks& hooks = GetFrameHooks();
-  if (hooks.beforePoll) hooks.beforePoll(ctx.frame);
+  if (observer != nullptr) observer->BeforePoll(ctx.frame);
   PollKeys();
   if (g_viewer != nullptr) {
     g_viewer->Update(ctx.frame);
@@ -279,7 +273,7 @@ bool Game::Update() {
   return keepRunning;
 }
 
-bool Game::Draw() {
+bool Game::Draw(IFrameObserver* observer) {
   GameContext& ctx = GetGameContext();
   IGraphicsDevice* device = ctx.device;
   if (device == nullptr) return true;
@@ -289,8 +283,7 @@ bool Game::Draw() {
     // The viewer's picture depends on the frame number only: no clock-driven overlay.
     g_viewer->Draw(*device);
     device->EndScene();
-    FrameHooks& viewHooks = GetFrameHooks();
-    if (viewHooks.beforePresent) viewHooks.beforePresent(ctx.frame);
+    if (observer != nullptr) observer->BeforePresent(ctx.frame);
     device->Present();
     return true;
   }
@@ -301,8 +294,7 @@ bool Game::Draw() {
   DrawTransition();
   DrawDebugOverlay();
   device->EndScene();
-  FrameHooks& hooks = GetFrameHooks();
-  if (hooks.beforePresent) hooks.beforePresent(ctx.frame);
+  if (observer != nullptr) observer->BeforePresent(ctx.frame);
   if (device->Present() == PresentResult::DeviceLost) {
     ShowInfo(Utf8ToSjis("デバイスがロストしました"), "Game::Draw");
     return false;

@@ -32,7 +32,7 @@
 
 namespace {
 
-class Program {
+class Program : public IFrameObserver {
  public:
   Program(const Options& options) : options_(options), viewer_(motionContext_) {}
   int Run(const PlatformFactories& factories);
@@ -49,8 +49,9 @@ class Program {
   void HandleWindowEvent(const platform::WindowEvent& event);
   // WM_KEYDOWN: the last key code, and ESC closes the game at once, in every mode.
   void HandleKeyDown(int key);
+  void BeforePoll(long long frame) override;
+  void BeforePresent(long long frame) override;
   void AfterFrame(long long frame);
-  void BeforePresent(long long frame);
   std::uint32_t FrameMs() const {
     int fps = GetGameContext().targetFps;
     return static_cast<std::uint32_t>(1000 / (fps > 0 ? fps : 30));
@@ -180,18 +181,6 @@ int Program::Run(const PlatformFactories& factories) {
     SetStateModelViewer(&viewer_);
   }
 
-  FrameHooks& hooks = GetFrameHooks();
-  hooks.noPacing = options_.fast;
-  hooks.beforePresent = [this](long long frame) { BeforePresent(frame); };
-  if (scripted_) {
-    hooks.beforePoll = [this](long long frame) { scripted_->ApplyFrame(frame, sink_); };
-  } else {
-    hooks.beforePoll = [this](long long frame) {
-      frameInput_->Sample();
-      recorder_.Sample(frame, *frameInput_);
-    };
-  }
-
   int code = 0;
   platform::IClock& clock = *services.clock;
   while (true) {
@@ -199,8 +188,8 @@ int Program::Run(const PlatformFactories& factories) {
     while (services.window->PollEvent(event)) HandleWindowEvent(event);
     if (ctx.quitRequested) break;
     if (ctx.active != 0) {
-      if (!Game::Update()) break;
-      if (!Game::Draw()) break;
+      if (!Game::Update(this, !options_.fast)) break;
+      if (!Game::Draw(this)) break;
       AfterFrame(ctx.frame);
       if (options_.frames > 0 && ctx.frame >= options_.frames) break;
     } else if (scripted_ && scripted_->Paused()) {
@@ -288,6 +277,15 @@ void Program::HandleKeyDown(int key) {
   }
 }
 
+void Program::BeforePoll(long long frame) {
+  if (scripted_) {
+    scripted_->ApplyFrame(frame, sink_);
+  } else {
+    frameInput_->Sample();
+    recorder_.Sample(frame, *frameInput_);
+  }
+}
+
 void Program::BeforePresent(long long frame) {
   for (const FrameFile& shot : options_.screenshots) {
     if (shot.frame != frame) continue;
@@ -346,7 +344,6 @@ int RunProgram(int argc, const char* const* argv, const PlatformFactories& facto
   program.ReleaseAudio();
   SetExitHook(nullptr);
   g_program = nullptr;
-  GetFrameHooks() = FrameHooks{};
   SetModelViewer(nullptr);
   SetStateModelViewer(nullptr);
   ModelDBCntr::Get().Clear();
