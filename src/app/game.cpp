@@ -232,8 +232,9 @@ bool Game::Init() {
   if (!GetImageDBMgr().Load(ctx.device)) return false;
   if (!GetBGMDBMgr().Load()) return false;
   if (!GetSoundDBMgr().Load()) return false;
+  CDeviceTextureLoader textures(*ctx.device);
   const CCollisionMeshFactory meshes;
-  if (!ModelDBCntr::Get().Load(ctx.device, &meshes)) return false;
+  if (!ModelDBCntr::Get().Load(&textures, &meshes)) return false;
   // The character and item tables load here once they exist.
   if (!CollisionShapeDBMgr::Get().Load()) return false;
   // The AI table loads here once it exists.

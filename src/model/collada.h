@@ -17,8 +17,11 @@
 //
 // Owns: Collada and its materials, skeleton (model/skeleton.h) and collision mesh; the frame
 // tables (model/frame.h), the motion controller (model/motion_controller.h) and the model table
-// (model/model_db.h). Calls: data (files, reports, tables), render (effect, math), the graphics
-// device and image decoding of the platform layer. Never SDL or OpenGL.
+// (model/model_db.h), and the device side of models (model/model_draw.h: textures, drawing).
+// Loading needs no device: it reads the file into processor data (vertices, indices, materials
+// with their texture file names, skeleton, keys, skin), so it runs on the null backend; the
+// model table uploads the textures when it has a device. Calls: data (files, reports, tables),
+// render (effect, shader, texture decoding) from model_draw.cpp only. Never SDL or OpenGL.
 
 #include <cstdint>
 #include <map>
@@ -33,17 +36,6 @@
 #include "core/math.h"
 
 class CModelScanner;
-
-// The per-draw record a caller hands to Draw.
-class CRenderInfo {
- public:
-  virtual ~CRenderInfo() = default;
-  Matrix world;
-  std::int32_t pass = 0;
-  std::string emissionMaterialName;
-  bool emissionOverride = false;
-  Vector4 emissionColor;
-};
 
 // One triangle corner.
 struct CIndex {
@@ -78,10 +70,6 @@ class CMaterial {
   // Reads one <effect> element (after its opening line) up to "</effect>". False (reason set)
   // when a colour has fewer than four numbers or a value none.
   virtual bool LoadEffect(CModelScanner& scanner, std::string& reason);
-  // The texture beside the model file; false without a file name, and after the file-open box
-  // when it cannot be read.
-  virtual bool LoadTexture(IGraphicsDevice* device, const std::string& modelPath);
-  virtual void Draw(IGraphicsDevice& device, const CRenderInfo& info);
   // Swaps the second and third corner of every triangle (the loader reads the index blocks so
   // already).
   virtual void ReverseWinding();
@@ -107,7 +95,6 @@ class CMaterial {
   const Vector4& Specular() const { return specular_; }
   const Vector4& Emission() const { return emission_; }
   float Shininess() const { return shininess_; }
-  ITexture* Texture() const { return texture_.get(); }
   std::vector<CIndex>& Indices() { return indices_; }
   const std::vector<CIndex>& Indices() const { return indices_; }
   const std::vector<VertexPNT>& Vertices() const { return vertices_; }
@@ -120,22 +107,19 @@ class CMaterial {
   std::string textureFile_;
   Vector4 diffuse_, ambient_, specular_, emission_;
   float shininess_ = 0.0f;
-  std::unique_ptr<ITexture> texture_;
   std::vector<VertexPNT> vertices_;
   std::vector<CIndex> indices_;
 };
 
 class Collada {
  public:
-  explicit Collada(IGraphicsDevice* device) : device_(device) {}
+  Collada() = default;
   Collada(const Collada&) = delete;
   Collada& operator=(const Collada&) = delete;
   virtual ~Collada();
 
   // Reads the model from a game path. False after reporting (see the header comment).
   virtual bool Load(const std::string& path);
-  // Draws every material through the shader's effect; the caller has begun the technique.
-  virtual void Draw(const CRenderInfo& info);
   // Poses the skeleton at the frame and re-skins the vertices and every material's array.
   virtual void UpdateSkin(float frame);
   ICollisionMeshBuilder* GetCollisionMesh() const { return collisionMesh_.get(); }
@@ -177,7 +161,6 @@ class Collada {
   // Gives the arrays to the next loads (model/model_memory.h).
   void KeepArrays();
 
-  IGraphicsDevice* device_;
   std::unique_ptr<CBoneMgr> skeleton_;
   std::unique_ptr<ICollisionMeshBuilder> collisionMesh_;
   Vector3 min_, max_, size_, center_;

@@ -46,10 +46,11 @@ void ModelDB::ParseLine(const char* line) {
   }
 }
 
-bool FinishModelRecord(ModelDB& record, IGraphicsDevice* device, const ICollisionMeshFactory* meshes) {
+bool FinishModelRecord(ModelDB& record, IModelTextureLoader* textures, const ICollisionMeshFactory* meshes) {
   const std::string modelPath = GetDataRoot() + "model\\" + record.path;
-  record.model = std::make_unique<Collada>(device);
+  record.model = std::make_unique<Collada>();
   if (!record.model->Load(modelPath)) return false;
+  if (textures != nullptr) record.textures.Upload(*record.model, modelPath, *textures);
   if (record.collisionShape == "mesh") {
     record.model->CreateCollisionMesh(meshes);
   } else if (record.collisionShape == "box") {
@@ -68,9 +69,9 @@ ModelDBCntr& ModelDBCntr::Get() {
   return table;
 }
 
-bool ModelDBCntr::Load(IGraphicsDevice* device, const ICollisionMeshFactory* meshes) {
+bool ModelDBCntr::Load(IModelTextureLoader* textures, const ICollisionMeshFactory* meshes) {
   return LoadTable("model_db.txt", "ModelDBCntr::Load", records_,
-                   [device, meshes](ModelDB& record) { return FinishModelRecord(record, device, meshes); });
+                   [textures, meshes](ModelDB& record) { return FinishModelRecord(record, textures, meshes); });
 }
 
 const ModelDB* ModelDBCntr::Find(const std::string& id) const {

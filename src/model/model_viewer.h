@@ -14,6 +14,7 @@
 #include "core/math.h"
 
 class Collada;
+class CModelTextures;
 class ModelDB;
 
 struct ModelViewReport {
@@ -68,6 +69,7 @@ class CModelViewer {
   IMotionContext& motionContext_;
   std::string modelId_;
   Collada* model_ = nullptr;
+  const CModelTextures* textures_ = nullptr;
   std::int32_t pass_ = 0;
   Owner owner_;
   std::unique_ptr<MotionController> controller_;

@@ -26,7 +26,8 @@ class ModelViewer : public ::testing::Test {
   void SetUp() override {
     platform::InstallNull();
     SetDataRoot(std::string(MAHOROBA_SOURCE_DIR) + "/demo");
-    ASSERT_TRUE(ModelDBCntr::Get().Load(&device_));
+    CDeviceTextureLoader textures(device_);
+    ASSERT_TRUE(ModelDBCntr::Get().Load(&textures));
     ASSERT_TRUE(ShaderMgr::Get().Init(device_, "Lambert.fx"));
   }
   void TearDown() override {
@@ -90,7 +91,7 @@ TEST_F(ModelViewer, DrawUsesTheMaterialValuesAndTheEmissionOverride) {
   info.emissionMaterialName = "Light";
   info.emissionColor = {0.1f, 0.2f, 0.3f, 1.0f};
   BeginWorldPass();
-  lamp->Draw(info);
+  DrawModel(device_, *lamp, &ModelDBCntr::Get().Find("lamp")->textures, info);
   EndShaderPass();
   ASSERT_EQ(device_.draws.size(), 2u);
   auto* program = dynamic_cast<platform::NullShaderProgram*>(device_.draws[1].program);
