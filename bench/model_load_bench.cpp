@@ -49,7 +49,7 @@ void ReportRate(benchmark::State& state, std::uintmax_t bytes) {
 
 // One load by this loader of the file in the data root; false (the state skipped) on failure.
 bool LoadOnce(benchmark::State& state, const char* file) {
-  Collada model(nullptr);
+  Collada model;
   if (!model.Load(GetDataRoot() + file)) {
     state.SkipWithError("load failed");
     return false;

@@ -19,7 +19,6 @@
 #include "render/font.h"
 #include "render/image_table.h"
 #include "game/input_box.h"
-#include "collision/collider.h"
 #include "collision/collision_mesh.h"
 #include "collision/collision_shape_table.h"
 #include "collision/round_shadow.h"
@@ -40,7 +39,7 @@ std::uint32_t g_seed = 0;
 // wait of a frame that overran its budget is negative instead of 49 days.
 std::int32_t SignedTicks(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b); }
 
-void PaceFrame() {
+void PaceFrame(bool paced) {
   GameContext& ctx = GetGameContext();
   platform::IClock& clock = *platform::Get().clock;
   std::uint32_t now = clock.Ticks();
@@ -50,7 +49,7 @@ void PaceFrame() {
   }
   int fps = ctx.targetFps > 0 ? ctx.targetFps : 30;
   std::int32_t wait = SignedTicks(ctx.lastFrameTime + static_cast<std::uint32_t>(1000 / fps), now);
-  if (wait > 0 && !GetFrameHooks().noPacing) clock.Sleep(static_cast<std::uint32_t>(wait));
+  if (wait > 0 && paced) clock.Sleep(static_cast<std::uint32_t>(wait));
   ctx.lastFrameTime = clock.Ticks();
 }
 
@@ -77,11 +76,6 @@ void SetModelViewer(CModelViewer* viewer) { g_viewer = viewer; }
 void SetRandomSeedOverride(bool fixed, std::uint32_t seed) {
   g_seedFixed = fixed;
   g_seed = seed;
-}
-
-FrameHooks& GetFrameHooks() {
-  static FrameHooks hooks;
-  return hooks;
 }
 
 void PollKeys() {
@@ -125,16 +119,9 @@ bool Game::Init() {
   if (!GetImageDBMgr().Load(ctx.device)) return false;
   if (!GetBGMDBMgr().Load()) return false;
   if (!GetSoundDBMgr().Load()) return false;
-  InstallCollisionMeshFactory();
-  SetColliderRecordLookup([](const std::string& id, ColliderRecord& out) {
-    const ModelDB* record = ModelDBCntr::Get().Find(id);
-    if (record == nullptr) return false;
-    out.pos = record->pos;
-    out.pos2 = record->pos2;
-    out.radius = record->radius;
-    return true;
-  });
-  if (!ModelDBCntr::Get().Load(ctx.device)) return false;
+  CDeviceTextureLoader textures(*ctx.device);
+  const CCollisionMeshFactory meshes;
+  if (!ModelDBCntr::Get().Load(&textures, &meshes)) return false;
   // The character and item tables load here once they exist.
   if (!CollisionShapeDBMgr::Get().Load()) return false;
   // The AI table loads here once it exists.
@@ -148,14 +135,13 @@ bool Game::Init() {
   return true;
 }
 
-bool Game::Update() {
+bool Game::Update(IFrameObserver* observer, bool paced) {
   GameContext& ctx = GetGameContext();
-  PaceFrame();
+  PaceFrame(paced);
   ctx.frame += 1;
   EventLog::Get().SetFrame(ctx.frame);
   MeasureFrameRate();
-  FrameHooks& hooks = GetFrameHooks();
-  if (hooks.beforePoll) hooks.beforePoll(ctx.frame);
+  if (observer != nullptr) observer->BeforePoll(ctx.frame);
   PollKeys();
   if (g_viewer != nullptr) {
     g_viewer->Update(ctx.frame);
@@ -175,7 +161,7 @@ bool Game::Update() {
   return keepRunning;
 }
 
-bool Game::Draw() {
+bool Game::Draw(IFrameObserver* observer) {
   GameContext& ctx = GetGameContext();
   IGraphicsDevice* device = ctx.device;
   if (device == nullptr) return true;
@@ -185,8 +171,7 @@ bool Game::Draw() {
     // The viewer's picture depends on the frame number only: no clock-driven overlay.
     g_viewer->Draw(*device);
     device->EndScene();
-    FrameHooks& viewHooks = GetFrameHooks();
-    if (viewHooks.beforePresent) viewHooks.beforePresent(ctx.frame);
+    if (observer != nullptr) observer->BeforePresent(ctx.frame);
     device->Present();
     return true;
   }
@@ -197,8 +182,7 @@ bool Game::Draw() {
   DrawTransition();
   DrawDebugOverlay();
   device->EndScene();
-  FrameHooks& hooks = GetFrameHooks();
-  if (hooks.beforePresent) hooks.beforePresent(ctx.frame);
+  if (observer != nullptr) observer->BeforePresent(ctx.frame);
   if (device->Present() == PresentResult::DeviceLost) {
     ShowInfo(Utf8ToSjis("デバイスがロストしました"), "Game::Draw");
     return false;

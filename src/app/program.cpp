@@ -20,12 +20,11 @@
 #include "data/sjis.h"
 #include "platform/null/null_backend.h"
 #include "game/message_window.h"
+#include "game/motion_context.h"
 #include "platform/null/null_glyphs.h"
 #include "game/input_box.h"
 #include "render/font.h"
 #include "collision/round_shadow.h"
-#include "collision/collider.h"
-#include "model/collision_mesh_builder.h"
 #include "model/model_db.h"
 #include "model/model_viewer.h"
 #include "render/image_table.h"
@@ -34,9 +33,9 @@
 
 namespace {
 
-class Program {
+class Program : public IFrameObserver {
  public:
-  Program(const Options& options) : options_(options) {}
+  Program(const Options& options) : options_(options), viewer_(motionContext_) {}
   int Run(const PlatformFactories& factories);
   void Finish(int code);
   void ReleaseAudio() {
@@ -51,8 +50,9 @@ class Program {
   void HandleWindowEvent(const platform::WindowEvent& event);
   // WM_KEYDOWN: the last key code, and ESC closes the game at once, in every mode.
   void HandleKeyDown(int key);
+  void BeforePoll(long long frame) override;
+  void BeforePresent(long long frame) override;
   void AfterFrame(long long frame);
-  void BeforePresent(long long frame);
   std::uint32_t FrameMs() const {
     int fps = GetGameContext().targetFps;
     return static_cast<std::uint32_t>(1000 / (fps > 0 ? fps : 30));
@@ -62,6 +62,7 @@ class Program {
   std::unique_ptr<platform::IBackend> backend_;
   std::unique_ptr<platform::IFontSystem> fonts_;
   std::unique_ptr<platform::IAudio> audio_;
+  CGameMotionContext motionContext_;
   CModelViewer viewer_;
   std::optional<ConsoleMessageBox> console_;
   std::optional<LoggingMessageBox> logging_;
@@ -181,18 +182,6 @@ int Program::Run(const PlatformFactories& factories) {
     SetStateModelViewer(&viewer_);
   }
 
-  FrameHooks& hooks = GetFrameHooks();
-  hooks.noPacing = options_.fast;
-  hooks.beforePresent = [this](long long frame) { BeforePresent(frame); };
-  if (scripted_) {
-    hooks.beforePoll = [this](long long frame) { scripted_->ApplyFrame(frame, sink_); };
-  } else {
-    hooks.beforePoll = [this](long long frame) {
-      frameInput_->Sample();
-      recorder_.Sample(frame, *frameInput_);
-    };
-  }
-
   int code = 0;
   platform::IClock& clock = *services.clock;
   while (true) {
@@ -201,8 +190,8 @@ int Program::Run(const PlatformFactories& factories) {
     if (ctx.quitRequested) break;
     bool ranFrame = false;
     if (ctx.active != 0) {
-      if (!Game::Update()) break;
-      if (!Game::Draw()) break;
+      if (!Game::Update(this, !options_.fast)) break;
+      if (!Game::Draw(this)) break;
       AfterFrame(ctx.frame);
       if (options_.frames > 0 && ctx.frame >= options_.frames) break;
       ranFrame = true;
@@ -296,6 +285,15 @@ void Program::HandleKeyDown(int key) {
   }
 }
 
+void Program::BeforePoll(long long frame) {
+  if (scripted_) {
+    scripted_->ApplyFrame(frame, sink_);
+  } else {
+    frameInput_->Sample();
+    recorder_.Sample(frame, *frameInput_);
+  }
+}
+
 void Program::BeforePresent(long long frame) {
   for (const FrameFile& shot : options_.screenshots) {
     if (shot.frame != frame) continue;
@@ -354,13 +352,9 @@ int RunProgram(int argc, const char* const* argv, const PlatformFactories& facto
   program.ReleaseAudio();
   SetExitHook(nullptr);
   g_program = nullptr;
-  GetFrameHooks() = FrameHooks{};
   SetModelViewer(nullptr);
   SetStateModelViewer(nullptr);
   ModelDBCntr::Get().Clear();
-  // Start-up installed these for the game's models; a later run in the same process starts bare.
-  SetCollisionMeshFactory(nullptr);
-  SetColliderRecordLookup(nullptr);
   GetRoundShadow() = CRoundShadow{};
   // Device objects go before the device that made them.
   ReleaseGameFonts();

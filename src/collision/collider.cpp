@@ -6,28 +6,30 @@
 #include "data/process_exit.h"
 #include "data/report.h"
 #include "data/sjis.h"
+#include "model/model_db.h"
 #include "core/geometry.h"
 #include "render/shader.h"
 
 namespace {
 
-ColliderRecordLookup& RecordLookup() {
-  static ColliderRecordLookup lookup;
-  return lookup;
-}
-
 // The owner's model record; a missing one is fatal, with the capsule's box where it has one.
-ColliderRecord RecordOrExit(const IColliderOwner* owner, bool capsule) {
+ColliderRecord RecordOrExit(const IColliderOwner* owner, const IColliderRecords& records, bool capsule) {
   ColliderRecord record;
-  const ColliderRecordLookup& lookup = RecordLookup();
-  if (owner != nullptr && lookup && lookup(owner->GetModelId(), record)) return record;
+  if (owner != nullptr && records.Find(owner->GetModelId(), record)) return record;
   if (capsule) ShowInfo(Utf8ToSjis("pModelがNULLです"), "CapsuleCollider::CapsuleCollider");
   ExitProcess(1);
 }
 
 }  // namespace
 
-void SetColliderRecordLookup(ColliderRecordLookup lookup) { RecordLookup() = std::move(lookup); }
+bool CModelColliderRecords::Find(const std::string& modelId, ColliderRecord& out) const {
+  const ModelDB* record = ModelDBCntr::Get().Find(modelId);
+  if (record == nullptr) return false;
+  out.pos = record->pos;
+  out.pos2 = record->pos2;
+  out.radius = record->radius;
+  return true;
+}
 
 // ---- primitive tests ----
 
@@ -66,9 +68,9 @@ bool Shorten(CShapeInfo& probe, const Vector3& v) {
 
 // ---- sphere ----
 
-SphereCollider::SphereCollider(IColliderOwner* owner)
+SphereCollider::SphereCollider(IColliderOwner* owner, const IColliderRecords& records)
     : ICollider(owner), shape_({}, 1.0f) {
-  const ColliderRecord record = RecordOrExit(owner, false);
+  const ColliderRecord record = RecordOrExit(owner, records, false);
   offset_ = record.pos;
   radius_ = record.radius;
   shape_ = SphereShape(offset_, radius_);
@@ -130,8 +132,8 @@ bool CBoxCollider::SegmentProbe(CShapeInfo& probe) {
 
 // ---- cylinder ----
 
-CylinderCollider::CylinderCollider(IColliderOwner* owner) : ICollider(owner), shape_({}, {0, 1, 0}, 1.0f) {
-  const ColliderRecord record = RecordOrExit(owner, false);
+CylinderCollider::CylinderCollider(IColliderOwner* owner, const IColliderRecords& records) : ICollider(owner), shape_({}, {0, 1, 0}, 1.0f) {
+  const ColliderRecord record = RecordOrExit(owner, records, false);
   a_ = record.pos;
   b_ = record.pos2;
   radius_ = record.radius;
@@ -163,8 +165,8 @@ bool CylinderCollider::SegmentProbe(CShapeInfo& probe) {
 
 // ---- capsule ----
 
-CapsuleCollider::CapsuleCollider(IColliderOwner* owner) : ICollider(owner), shape_({}, {0, 1, 0}, 1.0f) {
-  const ColliderRecord record = RecordOrExit(owner, true);
+CapsuleCollider::CapsuleCollider(IColliderOwner* owner, const IColliderRecords& records) : ICollider(owner), shape_({}, {0, 1, 0}, 1.0f) {
+  const ColliderRecord record = RecordOrExit(owner, records, true);
   a_ = record.pos;
   b_ = record.pos2;
   radius_ = record.radius;
@@ -216,11 +218,12 @@ bool CMeshCollider::CapsuleProbe(CShapeInfo& probe) {
   return mesh != nullptr && mesh->CapsuleQuery(probe);
 }
 
-std::unique_ptr<ICollider> CreateCollider(IColliderOwner* owner, const std::string& word) {
-  if (word == "sphere") return std::make_unique<SphereCollider>(owner);
+std::unique_ptr<ICollider> CreateCollider(IColliderOwner* owner, const std::string& word,
+                                          const IColliderRecords& records) {
+  if (word == "sphere") return std::make_unique<SphereCollider>(owner, records);
   if (word == "box") return std::make_unique<CBoxCollider>(owner);
-  if (word == "cylinder") return std::make_unique<CylinderCollider>(owner);
-  if (word == "capsule") return std::make_unique<CapsuleCollider>(owner);
+  if (word == "cylinder") return std::make_unique<CylinderCollider>(owner, records);
+  if (word == "capsule") return std::make_unique<CapsuleCollider>(owner, records);
   if (word == "mesh") return std::make_unique<CMeshCollider>(owner);
   return std::make_unique<CEmptyCollider>(owner);
 }

@@ -6,7 +6,6 @@
 // Sphere, cylinder and capsule colliders ignore probes whose source is their own owner; box and
 // mesh colliders hand every probe to the owner's collision mesh with the owner's world matrix.
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,10 +18,20 @@ struct ColliderRecord {
   Vector3 pos2;
   float radius = 1.0f;
 };
-// How colliders find the record of a model id; false when the id is not in the model table. The
-// model table installs it; without one every id is missing.
-using ColliderRecordLookup = std::function<bool(const std::string& modelId, ColliderRecord& out)>;
-void SetColliderRecordLookup(ColliderRecordLookup lookup);
+// How colliders find the record of a model id, given to the colliders that read one when they are
+// made; tests give their own records.
+class IColliderRecords {
+ public:
+  virtual ~IColliderRecords() = default;
+  // False when the id has no record.
+  virtual bool Find(const std::string& modelId, ColliderRecord& out) const = 0;
+};
+
+// The records of the model table (model/model_db.h), as the game reads them.
+class CModelColliderRecords : public IColliderRecords {
+ public:
+  bool Find(const std::string& modelId, ColliderRecord& out) const override;
+};
 
 class ICollider {
  public:
@@ -50,7 +59,7 @@ class ICollider {
 class SphereCollider : public ICollider {
  public:
   // A model id missing from the table ends the process (exit code 1).
-  explicit SphereCollider(IColliderOwner* owner);
+  SphereCollider(IColliderOwner* owner, const IColliderRecords& records);
   void DrawShape() override;
   bool SphereProbe(CShapeInfo& probe) override;
   bool SegmentProbe(CShapeInfo& probe) override;
@@ -89,7 +98,7 @@ class CBoxCollider : public ICollider {
 class CylinderCollider : public ICollider {
  public:
   // A model id missing from the table ends the process (exit code 1).
-  explicit CylinderCollider(IColliderOwner* owner);
+  CylinderCollider(IColliderOwner* owner, const IColliderRecords& records);
   void DrawShape() override;
   bool SphereProbe(CShapeInfo& probe) override;
   bool SegmentProbe(CShapeInfo& probe) override;
@@ -109,7 +118,7 @@ class CylinderCollider : public ICollider {
 class CapsuleCollider : public ICollider {
  public:
   // A model id missing from the table: box "pModelがNULLです", then exit code 1.
-  explicit CapsuleCollider(IColliderOwner* owner);
+  CapsuleCollider(IColliderOwner* owner, const IColliderRecords& records);
   void DrawShape() override;
   bool SphereProbe(CShapeInfo& probe) override;
   bool SegmentProbe(CShapeInfo& probe) override;
@@ -144,7 +153,8 @@ class CEmptyCollider : public ICollider {
 
 // The collider for a collision shape word ("sphere", "box", "cylinder", "capsule", "mesh";
 // exact, case-sensitive); the empty collider for any other.
-std::unique_ptr<ICollider> CreateCollider(IColliderOwner* owner, const std::string& word);
+std::unique_ptr<ICollider> CreateCollider(IColliderOwner* owner, const std::string& word,
+                                          const IColliderRecords& records);
 
 // The primitive tests. Every comparison is strict as written.
 

@@ -538,7 +538,3 @@ bool CollisionMesh::SegmentQuery(CShapeInfo& probe) const {
   if (hit) probe.axis = Vec3TransformNormal(d, probe.matrix);
   return hit;
 }
-
-void InstallCollisionMeshFactory() {
-  SetCollisionMeshFactory([] { return std::unique_ptr<ICollisionMeshBuilder>(std::make_unique<CollisionMesh>()); });
-}

@@ -126,6 +126,9 @@ class CollisionMesh : public ICollisionMeshBuilder {
   mutable std::vector<std::uint32_t> faceScratch_;
 };
 
-// Makes the model loader build CollisionMesh objects for "mesh" and "box" models (Game::Init,
-// before the model table loads).
-void InstallCollisionMeshFactory();
+// Makes the model table build CollisionMesh objects for "mesh" and "box" models (given to its
+// load by Game::Init).
+class CCollisionMeshFactory : public ICollisionMeshFactory {
+ public:
+  std::unique_ptr<ICollisionMeshBuilder> NewMesh() const override { return std::make_unique<CollisionMesh>(); }
+};

@@ -9,15 +9,8 @@
 #include "data/sjis.h"
 #include "model/model_memory.h"
 #include "model/model_scanner.h"
-#include "render/shader.h"
-#include "render/texture.h"
 
 namespace {
-
-CollisionMeshFactory& MeshFactory() {
-  static CollisionMeshFactory factory;
-  return factory;
-}
 
 // One line on standard output for a load that fails where the layout says nothing.
 void PrintLoadFailure(const std::string& path, const std::string& reason) {
@@ -56,11 +49,9 @@ std::vector<Vector3>& CornerNormals() {
 
 }  // namespace
 
-void SetCollisionMeshFactory(CollisionMeshFactory factory) { MeshFactory() = std::move(factory); }
-
-std::unique_ptr<ICollisionMeshBuilder> NewCollisionMesh() {
-  if (MeshFactory()) {
-    if (auto mesh = MeshFactory()()) return mesh;
+std::unique_ptr<ICollisionMeshBuilder> NewCollisionMesh(const ICollisionMeshFactory* factory) {
+  if (factory != nullptr) {
+    if (auto mesh = factory->NewMesh()) return mesh;
   }
   return std::make_unique<CTriangleList>();
 }
@@ -129,24 +120,6 @@ bool CMaterial::LoadEffect(CModelScanner& scanner, std::string& reason) {
   return true;
 }
 
-bool CMaterial::LoadTexture(IGraphicsDevice* device, const std::string& modelPath) {
-  if (textureFile_.empty()) return false;
-  const std::string file = DirectoryOf(modelPath) + textureFile_;
-  Image image;
-  std::string error;
-  // Model textures have no colour key.
-  bool ok = DecodeTextureFile(file, 0, image, error);
-  if (ok && device != nullptr) {
-    texture_ = device->CreateTexture(image, true, error);
-    ok = texture_ != nullptr;
-  }
-  if (!ok) {
-    ReportFileOpenError(GamePathForReport(file), "CMaterial::LoadTexture");
-    return false;
-  }
-  return true;
-}
-
 void CMaterial::ReverseWinding() {
   for (std::size_t t = 0; t + 2 < indices_.size(); t += 3) std::swap(indices_[t + 1], indices_[t + 2]);
 }
@@ -172,30 +145,6 @@ bool CMaterial::SetEmissionIfNamed(const Vector4& color, const std::string& name
   if (name != name_) return false;
   emission_ = color;
   return true;
-}
-
-void CMaterial::Draw(IGraphicsDevice& device, const CRenderInfo& info) {
-  ShaderMgr& shader = ShaderMgr::Get();
-  CEffect* effect = shader.Effect();
-  if (effect == nullptr) return;
-  const bool overridden = info.emissionOverride && info.emissionMaterialName == name_;
-  effect->SetVector(shader.Handle(ShaderParam::DiffuseColor), diffuse_);
-  effect->SetFloat(shader.Handle(ShaderParam::SpecularPower), shininess_);
-  effect->SetFloat(shader.Handle(ShaderParam::SpecularRange), specular_.x);
-  effect->SetVector(shader.Handle(ShaderParam::EmissionColor), overridden ? info.emissionColor : emission_);
-  effect->SetBool(shader.Handle(ShaderParam::Tex), texture_ != nullptr);
-  device.SetTexture(0, texture_.get());
-  device.SetSamplerState(0, SamplerState::MinFilter, d3d::FilterLinear);
-  device.SetSamplerState(0, SamplerState::MagFilter, d3d::FilterLinear);
-  device.SetSamplerState(0, SamplerState::MipFilter, d3d::FilterLinear);
-  device.SetSamplerState(0, SamplerState::AddressU, d3d::AddressWrap);
-  device.SetSamplerState(0, SamplerState::AddressV, d3d::AddressWrap);
-  if (!effect->BeginPass(info.pass)) return;
-  if (PrimitiveCount() > 0) {
-    device.DrawPrimitiveUP(PrimitiveType::TriangleList, static_cast<int>(PrimitiveCount()), vertices_.data(),
-                           VertexFormat::PNT);
-  }
-  effect->EndPass();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -240,7 +189,6 @@ bool Collada::LoadFile(const std::string& path) {
   }
   scanner.Close();
 
-  for (auto& material : materials_) material->LoadTexture(device_, path);
   if (!BuildArrays(reason)) {
     PrintLoadFailure(path, reason);
     return false;
@@ -474,13 +422,6 @@ bool Collada::BuildArrays(std::string& reason) {
   return true;
 }
 
-void Collada::Draw(const CRenderInfo& info) {
-  if (device_ == nullptr) return;
-  SetObjectMatrices(info.world);
-  for (auto& material : materials_) material->Draw(*device_, info);
-  device_->SetTexture(0, nullptr);
-}
-
 void Collada::UpdateSkin(float frame) {
   if (skeleton_ == nullptr) return;
   skeleton_->Update(frame);
@@ -509,10 +450,13 @@ void Collada::SetEmissionColor(const std::string& materialName, const Vector4& c
   }
 }
 
-void Collada::CreateCollisionMesh() { CreateCollisionMesh(collisionMesh_, MatrixIdentity()); }
+void Collada::CreateCollisionMesh(const ICollisionMeshFactory* factory) {
+  CreateCollisionMesh(factory, collisionMesh_, MatrixIdentity());
+}
 
-void Collada::CreateCollisionMesh(std::unique_ptr<ICollisionMeshBuilder>& out, const Matrix& m) const {
-  out = NewCollisionMesh();
+void Collada::CreateCollisionMesh(const ICollisionMeshFactory* factory, std::unique_ptr<ICollisionMeshBuilder>& out,
+                                  const Matrix& m) const {
+  out = NewCollisionMesh(factory);
   std::size_t corners = 0;
   for (const auto& material : materials_) corners += material->Indices().size();
   out->Reserve(corners / 3);
@@ -529,10 +473,13 @@ void Collada::CreateCollisionMesh(std::unique_ptr<ICollisionMeshBuilder>& out, c
   }
 }
 
-void Collada::CreateBoxCollisionMesh() { CreateBoxCollisionMesh(collisionMesh_, MatrixIdentity()); }
+void Collada::CreateBoxCollisionMesh(const ICollisionMeshFactory* factory) {
+  CreateBoxCollisionMesh(factory, collisionMesh_, MatrixIdentity());
+}
 
-void Collada::CreateBoxCollisionMesh(std::unique_ptr<ICollisionMeshBuilder>& out, const Matrix& m) const {
-  out = NewCollisionMesh();
+void Collada::CreateBoxCollisionMesh(const ICollisionMeshFactory* factory, std::unique_ptr<ICollisionMeshBuilder>& out,
+                                     const Matrix& m) const {
+  out = NewCollisionMesh(factory);
   const Vector3 a = Vec3TransformCoord(min_, m);
   const Vector3 b = Vec3TransformCoord(max_, m);
   const Vector3 p[8] = {{a.x, b.y, b.z}, {b.x, b.y, b.z}, {b.x, b.y, a.z}, {a.x, b.y, a.z},

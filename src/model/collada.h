@@ -13,6 +13,11 @@
 // Faults the layout does not cover (indices past their arrays, counts larger than the data,
 // short colours or key matrices, bones without keys, nodes nested too deep) fail the load with
 // one line on standard output naming the file and the reason; nothing reads past an array.
+//
+// Loading needs no device: it reads the file into processor data (vertices, indices, materials
+// with their texture file names, skeleton, keys, skin), so it runs on the null backend; the
+// model table uploads the textures when it has a device. The device side of models (textures, drawing)
+// is model/model_draw.h.
 
 #include <cstdint>
 #include <map>
@@ -27,17 +32,6 @@
 #include "core/math.h"
 
 class CModelScanner;
-
-// The per-draw record a caller hands to Draw.
-class CRenderInfo {
- public:
-  virtual ~CRenderInfo() = default;
-  Matrix world;
-  std::int32_t pass = 0;
-  std::string emissionMaterialName;
-  bool emissionOverride = false;
-  Vector4 emissionColor;
-};
 
 // One triangle corner.
 struct CIndex {
@@ -72,10 +66,6 @@ class CMaterial {
   // Reads one <effect> element (after its opening line) up to "</effect>". False (reason set)
   // when a colour has fewer than four numbers or a value none.
   virtual bool LoadEffect(CModelScanner& scanner, std::string& reason);
-  // The texture beside the model file; false without a file name, and after the file-open box
-  // when it cannot be read.
-  virtual bool LoadTexture(IGraphicsDevice* device, const std::string& modelPath);
-  virtual void Draw(IGraphicsDevice& device, const CRenderInfo& info);
   // Swaps the second and third corner of every triangle (the loader reads the index blocks so
   // already).
   virtual void ReverseWinding();
@@ -101,7 +91,6 @@ class CMaterial {
   const Vector4& Specular() const { return specular_; }
   const Vector4& Emission() const { return emission_; }
   float Shininess() const { return shininess_; }
-  ITexture* Texture() const { return texture_.get(); }
   std::vector<CIndex>& Indices() { return indices_; }
   const std::vector<CIndex>& Indices() const { return indices_; }
   const std::vector<VertexPNT>& Vertices() const { return vertices_; }
@@ -114,22 +103,19 @@ class CMaterial {
   std::string textureFile_;
   Vector4 diffuse_, ambient_, specular_, emission_;
   float shininess_ = 0.0f;
-  std::unique_ptr<ITexture> texture_;
   std::vector<VertexPNT> vertices_;
   std::vector<CIndex> indices_;
 };
 
 class Collada {
  public:
-  explicit Collada(IGraphicsDevice* device) : device_(device) {}
+  Collada() = default;
   Collada(const Collada&) = delete;
   Collada& operator=(const Collada&) = delete;
   virtual ~Collada();
 
   // Reads the model from a game path. False after reporting (see the header comment).
   virtual bool Load(const std::string& path);
-  // Draws every material through the shader's effect; the caller has begun the technique.
-  virtual void Draw(const CRenderInfo& info);
   // Poses the skeleton at the frame and re-skins the vertices and every material's array.
   virtual void UpdateSkin(float frame);
   ICollisionMeshBuilder* GetCollisionMesh() const { return collisionMesh_.get(); }
@@ -140,10 +126,14 @@ class Collada {
   Vector3 GetCenter() const { return center_; }
   // The first material with that exact name takes the colour as its emission colour.
   void SetEmissionColor(const std::string& materialName, const Vector4& color);
-  void CreateCollisionMesh();
-  void CreateCollisionMesh(std::unique_ptr<ICollisionMeshBuilder>& out, const Matrix& m) const;
-  void CreateBoxCollisionMesh();
-  void CreateBoxCollisionMesh(std::unique_ptr<ICollisionMeshBuilder>& out, const Matrix& m) const;
+  // The collision mesh of the triangles (or of the bounding box) from the factory (null: a
+  // CTriangleList).
+  void CreateCollisionMesh(const ICollisionMeshFactory* factory);
+  void CreateCollisionMesh(const ICollisionMeshFactory* factory, std::unique_ptr<ICollisionMeshBuilder>& out,
+                           const Matrix& m) const;
+  void CreateBoxCollisionMesh(const ICollisionMeshFactory* factory);
+  void CreateBoxCollisionMesh(const ICollisionMeshFactory* factory, std::unique_ptr<ICollisionMeshBuilder>& out,
+                              const Matrix& m) const;
 
   const std::vector<std::unique_ptr<CMaterial>>& Materials() const { return materials_; }
   const std::vector<CVertex>& Vertices() const { return vertices_; }
@@ -167,7 +157,6 @@ class Collada {
   // Gives the arrays to the next loads (model/model_memory.h).
   void KeepArrays();
 
-  IGraphicsDevice* device_;
   std::unique_ptr<CBoneMgr> skeleton_;
   std::unique_ptr<ICollisionMeshBuilder> collisionMesh_;
   Vector3 min_, max_, size_, center_;

@@ -1,11 +1,10 @@
 #pragma once
 // What the model loader needs of a collision mesh: an empty mesh to add triangles to.
 //
-// The collision subsystem's mesh implements ICollisionMeshBuilder and installs a factory with
-// SetCollisionMeshFactory; until then (and in tests) models build a CTriangleList, which only
-// keeps the triangles.
+// The collision subsystem's mesh implements ICollisionMeshBuilder, and its factory is given to the
+// model table's load by the program's start-up; without one (tests) models build a CTriangleList,
+// which only keeps the triangles.
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,7 +29,11 @@ class CTriangleList : public ICollisionMeshBuilder {
   std::vector<Face> faces;
 };
 
-using CollisionMeshFactory = std::function<std::unique_ptr<ICollisionMeshBuilder>()>;
-// Null restores the default (CTriangleList).
-void SetCollisionMeshFactory(CollisionMeshFactory factory);
-std::unique_ptr<ICollisionMeshBuilder> NewCollisionMesh();
+class ICollisionMeshFactory {
+ public:
+  virtual ~ICollisionMeshFactory() = default;
+  virtual std::unique_ptr<ICollisionMeshBuilder> NewMesh() const = 0;
+};
+
+// An empty mesh from the factory; a CTriangleList without one (or when it makes none).
+std::unique_ptr<ICollisionMeshBuilder> NewCollisionMesh(const ICollisionMeshFactory* factory);

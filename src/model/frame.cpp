@@ -72,7 +72,7 @@ void CFrameInspection::Inspect(MotionController& controller) {
   for (const CSoundFrame& s : motion->GetSoundFrames()) {
     if (static_cast<float>(s.frame) < now && s.frame > controller.lastSoundFrame) {
       controller.lastSoundFrame = s.frame;
-      PlayMotionSound(s.soundId);
+      controller.GetContext().PlaySound(s.soundId);
     }
   }
 }

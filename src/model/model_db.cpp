@@ -46,14 +46,15 @@ void ModelDB::ParseLine(const char* line) {
   }
 }
 
-bool FinishModelRecord(ModelDB& record, IGraphicsDevice* device) {
+bool FinishModelRecord(ModelDB& record, IModelTextureLoader* textures, const ICollisionMeshFactory* meshes) {
   const std::string modelPath = GetDataRoot() + "model\\" + record.path;
-  record.model = std::make_unique<Collada>(device);
+  record.model = std::make_unique<Collada>();
   if (!record.model->Load(modelPath)) return false;
+  if (textures != nullptr) record.textures.Upload(*record.model, modelPath, *textures);
   if (record.collisionShape == "mesh") {
-    record.model->CreateCollisionMesh();
+    record.model->CreateCollisionMesh(meshes);
   } else if (record.collisionShape == "box") {
-    record.model->CreateBoxCollisionMesh();
+    record.model->CreateBoxCollisionMesh(meshes);
   }
   if (CBoneMgr* skeleton = record.model->GetBoneMgr()) {
     skeleton->SetFrameRate(record.fps);
@@ -68,9 +69,9 @@ ModelDBCntr& ModelDBCntr::Get() {
   return table;
 }
 
-bool ModelDBCntr::Load(IGraphicsDevice* device) {
+bool ModelDBCntr::Load(IModelTextureLoader* textures, const ICollisionMeshFactory* meshes) {
   return LoadTable("model_db.txt", "ModelDBCntr::Load", records_,
-                   [device](ModelDB& record) { return FinishModelRecord(record, device); });
+                   [textures, meshes](ModelDB& record) { return FinishModelRecord(record, textures, meshes); });
 }
 
 const ModelDB* ModelDBCntr::Find(const std::string& id) const {

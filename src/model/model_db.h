@@ -13,6 +13,7 @@
 
 #include "model/collada.h"
 #include "model/frame.h"
+#include "model/model_draw.h"
 #include "platform/graphics_device.h"
 #include "core/math.h"
 
@@ -25,6 +26,7 @@ class ModelDB {
   virtual void ParseLine(const char* line);
 
   std::unique_ptr<Collada> model;
+  CModelTextures textures;
   std::unique_ptr<CFrameMgr> frameMgr;
   std::string id;
   std::string registClassId = "static";
@@ -49,9 +51,11 @@ class ModelDBCntr {
  public:
   static ModelDBCntr& Get();
 
-  // Reads the table and loads every model onto the device. False at the first record whose
-  // model or frame table fails (records read so far stay), or after the file-open box.
-  bool Load(IGraphicsDevice* device);
+  // Reads the table and loads every model, its textures through the loader (null: none, as on a
+  // machine without a device) and its collision mesh from the factory (null: CTriangleList).
+  // False at the first record whose model or frame table fails (records read so far stay), or
+  // after the file-open box.
+  bool Load(IModelTextureLoader* textures, const ICollisionMeshFactory* meshes = nullptr);
   bool Exists(const std::string& id) const { return Find(id) != nullptr; }
   const ModelDB* Find(const std::string& id) const;
   std::int32_t IndexOf(const std::string& id) const;
@@ -74,5 +78,5 @@ class ModelDBCntr {
   std::vector<ModelDB> records_;
 };
 
-// Finishing one record: the model, its collision mesh, frame rate and frame table.
-bool FinishModelRecord(ModelDB& record, IGraphicsDevice* device);
+// Finishing one record: the model, its textures, collision mesh, frame rate and frame table.
+bool FinishModelRecord(ModelDB& record, IModelTextureLoader* textures, const ICollisionMeshFactory* meshes);

@@ -9,7 +9,8 @@
 // what Content needs. Positions are offsets into the text as read; only the scanner uses them.
 //
 // Numbers convert exactly as the table parsers' ToFloat and ToInt do (atof to a 32-bit float,
-// atoi with saturation), split at spaces by the shared split rule, tokens cut to kMaxTokenBytes.
+// atoi with saturation), split at spaces by the shared split rule, tokens cut to kMaxTokenBytes
+// (model/number_parser.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "model/number_parser.h"
 
 class CModelScanner {
  public:
@@ -118,12 +121,3 @@ CModelScratch& ModelScratch();
 // Frees the arrays that grew past what a game's models need (kept otherwise), so that one huge
 // file does not hold its memory for the rest of the run.
 void ReleaseLargeModelScratch();
-
-// atof of a token as ToFloat gives it, without a copy (begin..end need not be NUL-terminated).
-float ScanFloat(const char* begin, const char* end);
-// atoi of a token as ToInt gives it.
-std::int32_t ScanInt(const char* begin, const char* end);
-// The split of text at spaces (the shared split rule; the text ends at '\n' or its end),
-// converted like atof / atoi and appended to out.
-void SplitFloatsInto(std::string_view text, std::vector<float>& out);
-void SplitIntsInto(std::string_view text, std::vector<std::int32_t>& out);

@@ -6,6 +6,7 @@
 #include "model/collada.h"
 #include "model/frame.h"
 #include "model/model_db.h"
+#include "model/model_draw.h"
 #include "render/shader.h"
 
 bool CModelViewer::Setup(const std::string& modelId, const std::string& motion, bool hasPose, float poseFrame,
@@ -17,13 +18,14 @@ bool CModelViewer::Setup(const std::string& modelId, const std::string& motion, 
   }
   modelId_ = modelId;
   model_ = record->model.get();
+  textures_ = &record->textures;
   pass_ = record->shadingPass;
   owner_.id = modelId;
   hasPose_ = hasPose;
   poseFrame_ = poseFrame;
   controller_.reset();
   if (record->frameMgr != nullptr && record->frameMgr->Count() > 0 && !hasPose) {
-    controller_ = std::make_unique<MotionController>(&owner_, record->frameMgr.get());
+    controller_ = std::make_unique<MotionController>(&owner_, record->frameMgr.get(), motionContext_);
     if (!motion.empty()) controller_->ChangeMotion(motion);
   }
   shownFrame_ = hasPose ? poseFrame : (controller_ != nullptr ? controller_->GetFrame() : 0.0f);
@@ -65,7 +67,7 @@ void CModelViewer::Draw(IGraphicsDevice& device) {
   info.world = MatrixTranslation(-centre.x, 0, -centre.z) * MatrixRotationY(angle) * MatrixTranslation(centre.x, 0, centre.z);
   info.pass = pass_;
   BeginWorldPass();
-  model_->Draw(info);
+  DrawModel(device, *model_, textures_, info);
   EndShaderPass();
 }
 

@@ -14,6 +14,7 @@
 #include "core/math.h"
 
 class Collada;
+class CModelTextures;
 class ModelDB;
 
 struct ModelViewReport {
@@ -42,6 +43,9 @@ class CModelViewer {
   // Degrees the model turns per frame.
   static constexpr float kTurnDegrees = 2.0f;
 
+  // The context plays the motion's sound frames; it outlives the viewer.
+  explicit CModelViewer(IMotionContext& motionContext) : motionContext_(motionContext) {}
+
   // False (with a reason) when the model id is not in the model table. motion: play that motion
   // in a loop (empty: the model's idle). hasPose: hold timeline frame poseFrame instead.
   bool Setup(const std::string& modelId, const std::string& motion, bool hasPose, float poseFrame, std::string& error);
@@ -62,8 +66,10 @@ class CModelViewer {
     std::string id;
   };
 
+  IMotionContext& motionContext_;
   std::string modelId_;
   Collada* model_ = nullptr;
+  const CModelTextures* textures_ = nullptr;
   std::int32_t pass_ = 0;
   Owner owner_;
   std::unique_ptr<MotionController> controller_;

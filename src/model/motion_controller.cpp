@@ -7,39 +7,14 @@
 #include "model/frame.h"
 #include "model/model_db.h"
 
-namespace {
-
-std::function<std::string(const std::string&)>& WeaponTypeLookup() {
-  static std::function<std::string(const std::string&)> lookup;
-  return lookup;
-}
-
-std::function<void(const std::string&)>& SoundPlayer() {
-  static std::function<void(const std::string&)> player;
-  return player;
-}
-
-std::string WeaponTypeOf(const std::string& itemName) {
-  return WeaponTypeLookup() ? WeaponTypeLookup()(itemName) : std::string();
-}
-
-}  // namespace
-
-void SetWeaponTypeLookup(std::function<std::string(const std::string&)> lookup) { WeaponTypeLookup() = std::move(lookup); }
-
-void SetMotionSoundPlayer(std::function<void(const std::string&)> player) { SoundPlayer() = std::move(player); }
-
-void PlayMotionSound(const std::string& soundId) {
-  if (SoundPlayer()) SoundPlayer()(soundId);
-}
-
-MotionController::MotionController(IMotionOwner* owner) : owner_(owner) {
+MotionController::MotionController(IMotionOwner* owner, IMotionContext& context) : owner_(owner), context_(context) {
   if (owner_ == nullptr) ExitProcess(1);
   frames_ = ModelDBCntr::Get().GetFrameMgr(owner_->GetModelId());
   Start();
 }
 
-MotionController::MotionController(IMotionOwner* owner, const CFrameMgr* frames) : owner_(owner), frames_(frames) {
+MotionController::MotionController(IMotionOwner* owner, const CFrameMgr* frames, IMotionContext& context)
+    : owner_(owner), context_(context), frames_(frames) {
   Start();
 }
 
@@ -54,8 +29,8 @@ void MotionController::Start() {
 }
 
 void MotionController::ChangeMotion(const std::string& motionId) {
-  const std::string right = owner_ != nullptr ? WeaponTypeOf(owner_->GetRightHandName()) : std::string();
-  const std::string left = owner_ != nullptr ? WeaponTypeOf(owner_->GetLeftHandName()) : std::string();
+  const std::string right = owner_ != nullptr ? context_.WeaponTypeOf(owner_->GetRightHandName()) : std::string();
+  const std::string left = owner_ != nullptr ? context_.WeaponTypeOf(owner_->GetLeftHandName()) : std::string();
   std::int32_t i = frames_->FindFrame(motionId, right, left);
   if (i == -1) i = frames_->FindFrame(motionId, "", "");
   if (i == -1) i = 0;

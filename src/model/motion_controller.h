@@ -7,7 +7,6 @@
 // and loops or holds at the end. A change of motion jumps to the new range's start.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "core/math.h"
@@ -28,20 +27,24 @@ class IMotionOwner {
   virtual void Attack(const std::string& shapeId) = 0;
 };
 
-// The weapon type of an item name ("" when it is no item or has none); the item table installs
-// it. Null restores the default, which knows no items.
-void SetWeaponTypeLookup(std::function<std::string(const std::string& itemName)> lookup);
-// Plays a sound of the sound table; the sound player installs it. Null: sounds are dropped.
-void SetMotionSoundPlayer(std::function<void(const std::string& soundId)> player);
-void PlayMotionSound(const std::string& soundId);
+// What motions need of the game around them, shared by every controller: the program's wiring
+// gives one to each controller it makes (game/motion_context.h), tests give fakes.
+class IMotionContext {
+ public:
+  virtual ~IMotionContext() = default;
+  // The weapon type of an item name ("" when it is no item or has none).
+  virtual std::string WeaponTypeOf(const std::string& itemName) const = 0;
+  // A sound frame was reached: the sound of the sound table with that id.
+  virtual void PlaySound(const std::string& soundId) = 0;
+};
 
 class MotionController {
  public:
   // The owner's model's frame table from the model table. Without an owner, or when the model
   // has no frame table, the process ends (the latter after its box).
-  explicit MotionController(IMotionOwner* owner);
+  MotionController(IMotionOwner* owner, IMotionContext& context);
   // With a frame table given directly (the model viewer, tests).
-  MotionController(IMotionOwner* owner, const CFrameMgr* frames);
+  MotionController(IMotionOwner* owner, const CFrameMgr* frames, IMotionContext& context);
   virtual ~MotionController() = default;
 
   virtual bool Update();
@@ -71,6 +74,7 @@ class MotionController {
 
   const CFrame* GetCurrentMotion() const { return motion_; }
   IMotionOwner* GetOwner() const { return owner_; }
+  IMotionContext& GetContext() const { return context_; }
   const CFrameMgr* GetFrameMgr() const { return frames_; }
 
   std::int32_t lastAttackFrame = 0;
@@ -81,6 +85,7 @@ class MotionController {
 
   float frame_ = 0.0f;
   IMotionOwner* owner_;
+  IMotionContext& context_;
   const CFrame* motion_ = nullptr;
   const CFrameMgr* frames_ = nullptr;
 };

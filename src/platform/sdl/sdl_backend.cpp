@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/image_check.h"
 #include "platform/sdl/gl_device.h"
-#include "platform/sdl/image_integrity.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_message_box.h"
 #include "platform/sdl/sdl_window.h"
@@ -143,7 +143,7 @@ bool SdlBackend::LoadImage(const std::string& hostPath, Image& out, std::string&
   std::vector<std::uint8_t> bytes;
   if (!ReadFile(hostPath, bytes, error)) return false;
   std::string damage;
-  if (!sdl::CheckImageIntegrity(bytes.data(), bytes.size(), ext, damage)) {
+  if (!CheckImageIntegrity(bytes.data(), bytes.size(), ext, damage)) {
     error = hostPath + ": " + damage;
     return false;
   }

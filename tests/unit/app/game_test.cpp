@@ -22,7 +22,6 @@ class GameFrameTest : public ::testing::Test {
     platform::InstallNull();
     ResetGameContext();
     ResetConfig();
-    GetFrameHooks() = FrameHooks{};
     device_ = std::make_unique<platform::NullGraphicsDevice>(640, 480);
     GetGameContext().device = device_.get();
     platform::Get().device = device_.get();
@@ -56,11 +55,13 @@ class GameFrameTest : public ::testing::Test {
   platform::NullBackend& Null() { return static_cast<platform::NullBackend&>(*platform::Get().backend); }
   void SetKey(int key, bool down) { Null().Input().SetKeyDown(key, down); }
   bool RunFrame() {
-    bool ok = Game::Update();
+    bool ok = Game::Update(nullptr, paced_);
     Game::Draw();
     return ok;
   }
   GameContext& ctx() { return GetGameContext(); }
+
+  bool paced_ = true;
 
   std::unique_ptr<platform::NullGraphicsDevice> device_;
   testing_support::TempDir root_;
@@ -228,7 +229,7 @@ TEST_F(GameFrameTest, NonPositiveRateFallsBackToThirtyFrames) {
 
 TEST_F(GameFrameTest, MeasuredRateIsZeroInTheFirstSecondThenCountsTheWindow) {
   platform::NullClock& clock = Null().Clock();
-  GetFrameHooks().noPacing = true;
+  paced_ = false;
   ctx().targetFps = 30;
   for (int i = 0; i < 10; ++i) {
     RunFrame();
@@ -313,3 +314,27 @@ TEST_F(GameFrameTest, FailedDeviceShowsTheBoxAndFailsInit) {
 }
 
 }  // namespace
+
+// Input scripts press keys in BeforePoll, so the frame's own key state must already see them;
+// screenshots are taken in BeforePresent, so the picture must not be presented yet.
+TEST_F(GameFrameTest, TheObserverSeesEachFrameBeforeItsKeysAndBeforeItsPresent) {
+  class Observer : public IFrameObserver {
+   public:
+    void BeforePoll(long long frame) override {
+      polls.push_back(frame);
+      static_cast<platform::NullBackend&>(*platform::Get().backend).Input().SetKeyDown('Z', frame == 2);
+    }
+    void BeforePresent(long long frame) override {
+      presents.push_back({frame, static_cast<platform::NullGraphicsDevice*>(GetGameContext().device)->presents});
+    }
+    std::vector<long long> polls;
+    std::vector<std::pair<long long, int>> presents;
+  } observer;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(Game::Update(&observer, false));
+    EXPECT_EQ(ctx().keyHold['Z'], ctx().frame == 2 ? 1 : (ctx().frame == 3 ? -1 : 0)) << ctx().frame;
+    ASSERT_TRUE(Game::Draw(&observer));
+  }
+  EXPECT_EQ(observer.polls, (std::vector<long long>{1, 2, 3}));
+  EXPECT_EQ(observer.presents, (std::vector<std::pair<long long, int>>{{1, 0}, {2, 1}, {3, 2}}));
+}

@@ -10,6 +10,8 @@
 #include "collision/collision_mesh.h"
 #include "collision/round_shadow.h"
 #include "data/data_test_util.h"
+#include "data/file_system.h"
+#include "model/model_db.h"
 #include "core/geometry.h"
 #include "render/shader.h"
 #include "test_support.h"
@@ -43,19 +45,24 @@ std::map<std::string, ColliderRecord>& Records() {
   return records;
 }
 
+// The colliders' model records: Records() by id.
+class MapRecords : public IColliderRecords {
+ public:
+  bool Find(const std::string& id, ColliderRecord& out) const override {
+    auto it = Records().find(id);
+    if (it == Records().end()) return false;
+    out = it->second;
+    return true;
+  }
+};
+
 class Colliders : public testing::Test {
  protected:
   void SetUp() override {
     Records().clear();
     Records()["m"] = {{0, 0, 0}, {0, 2, 0}, 0.5f};
-    SetColliderRecordLookup([](const std::string& id, ColliderRecord& out) {
-      auto it = Records().find(id);
-      if (it == Records().end()) return false;
-      out = it->second;
-      return true;
-    });
   }
-  void TearDown() override { SetColliderRecordLookup(nullptr); }
+  MapRecords records_;
 
   static CShapeInfo Sphere(const Vector3& at, float radius, IColliderOwner* source = nullptr) {
     CShapeInfo p;
@@ -92,13 +99,13 @@ TEST_F(Colliders, TheProbeResetsToItsDefaults) {
 
 TEST_F(Colliders, TheFactoryPicksTheClassByTheExactWord) {
   FakeOwner owner;
-  EXPECT_NE(dynamic_cast<SphereCollider*>(CreateCollider(&owner, "sphere").get()), nullptr);
-  EXPECT_NE(dynamic_cast<CBoxCollider*>(CreateCollider(&owner, "box").get()), nullptr);
-  EXPECT_NE(dynamic_cast<CylinderCollider*>(CreateCollider(&owner, "cylinder").get()), nullptr);
-  EXPECT_NE(dynamic_cast<CapsuleCollider*>(CreateCollider(&owner, "capsule").get()), nullptr);
-  EXPECT_NE(dynamic_cast<CMeshCollider*>(CreateCollider(&owner, "mesh").get()), nullptr);
+  EXPECT_NE(dynamic_cast<SphereCollider*>(CreateCollider(&owner, "sphere", records_).get()), nullptr);
+  EXPECT_NE(dynamic_cast<CBoxCollider*>(CreateCollider(&owner, "box", records_).get()), nullptr);
+  EXPECT_NE(dynamic_cast<CylinderCollider*>(CreateCollider(&owner, "cylinder", records_).get()), nullptr);
+  EXPECT_NE(dynamic_cast<CapsuleCollider*>(CreateCollider(&owner, "capsule", records_).get()), nullptr);
+  EXPECT_NE(dynamic_cast<CMeshCollider*>(CreateCollider(&owner, "mesh", records_).get()), nullptr);
   for (const char* word : {"empty", "Sphere", "", "mesh "}) {
-    EXPECT_NE(dynamic_cast<CEmptyCollider*>(CreateCollider(&owner, word).get()), nullptr) << word;
+    EXPECT_NE(dynamic_cast<CEmptyCollider*>(CreateCollider(&owner, word, records_).get()), nullptr) << word;
   }
 }
 
@@ -133,7 +140,7 @@ TEST_F(Colliders, SphereColliderPushesSpheresAndShortensRaysAtTheFootPoint) {
   FakeOwner owner;
   owner.world = MatrixRotationY(1.0f) * MatrixTranslation(10, 0, 0);
   Records()["m"] = {{0, 1, 0}, {}, 1.0f};  // the offset is not rotated
-  SphereCollider collider(&owner);
+  SphereCollider collider(&owner, records_);
   CShapeInfo sphere = Sphere({10.5f, 1, 0}, 1);
   ASSERT_TRUE(collider.SphereProbe(sphere));
   EXPECT_TRUE(sphere.hit);
@@ -157,7 +164,7 @@ TEST_F(Colliders, OnlyBoxAndMeshCollidersAnswerTheirOwnObjectsProbes) {
   };
   for (const Case& c : {Case{"sphere", false}, Case{"cylinder", false}, Case{"capsule", false}, Case{"box", true},
                         Case{"mesh", true}}) {
-    auto collider = CreateCollider(&owner, c.word);
+    auto collider = CreateCollider(&owner, c.word, records_);
     CShapeInfo own = Sphere({-0.3f, 0.2f, 0.3f}, 0.5f, &owner);
     EXPECT_EQ(collider->SphereProbe(own), c.answersOwn) << c.word;
     CShapeInfo other = Sphere({-0.3f, 0.2f, 0.3f}, 0.5f, nullptr);
@@ -168,7 +175,7 @@ TEST_F(Colliders, OnlyBoxAndMeshCollidersAnswerTheirOwnObjectsProbes) {
 TEST_F(Colliders, CylinderHasNoEndCapsAndCapsuleRaysFallBackToTheEndSpheres) {
   FakeOwner owner;
   owner.world = MatrixTranslation(0, 1, 0);
-  CylinderCollider cylinder(&owner);  // axis (0,1,0)..(0,3,0), radius 0.5
+  CylinderCollider cylinder(&owner, records_);  // axis (0,1,0)..(0,3,0), radius 0.5
   CShapeInfo side = Sphere({0.7f, 2, 0}, 0.5f);
   ASSERT_TRUE(cylinder.SphereProbe(side));
   ExpectVec(side.position, {1.0f, 2, 0});
@@ -178,7 +185,7 @@ TEST_F(Colliders, CylinderHasNoEndCapsAndCapsuleRaysFallBackToTheEndSpheres) {
   ASSERT_TRUE(cylinder.SegmentProbe(through));
   ExpectVec(through.axis, {5, 0, 0});
 
-  CapsuleCollider capsule(&owner);  // the same points through the rotation matrix
+  CapsuleCollider capsule(&owner, records_);  // the same points through the rotation matrix
   // Past the axis's upper end but within the end sphere: the point-near-ray fallback.
   CShapeInfo overEnd = Ray({-5, 3.2f, 0}, {10, 0, 0});
   ASSERT_TRUE(capsule.SegmentProbe(overEnd));
@@ -210,9 +217,22 @@ TEST_F(Colliders, BoxRaysCountOnlyInFrontAndSpheresGoToTheMesh) {
 TEST_F(Colliders, AMissingModelRecordEndsTheProcess) {
   FakeOwner owner;
   owner.modelId = "absent";
-  EXPECT_EXIT(SphereCollider collider(&owner), testing::ExitedWithCode(1), "");
-  EXPECT_EXIT(CylinderCollider collider(&owner), testing::ExitedWithCode(1), "");
-  EXPECT_EXIT(CapsuleCollider collider(&owner), testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(SphereCollider collider(&owner, records_), testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(CylinderCollider collider(&owner, records_), testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(CapsuleCollider collider(&owner, records_), testing::ExitedWithCode(1), "");
+}
+
+TEST_F(Colliders, TheModelTableRecordsGiveTheModelsPositionsAndRadius) {
+  SetDataRoot(std::string(MAHOROBA_SOURCE_DIR) + "/demo/");
+  ASSERT_TRUE(ModelDBCntr::Get().Load(nullptr));
+  const CModelColliderRecords records;
+  ColliderRecord hero;
+  ASSERT_TRUE(records.Find("hero", hero));
+  ExpectVec(hero.pos, {0, 0.4f, 0}, 0);
+  ExpectVec(hero.pos2, {0, 1.3f, 0}, 0);
+  EXPECT_EQ(hero.radius, 0.35f);
+  EXPECT_FALSE(records.Find("Hero", hero));
+  ModelDBCntr::Get().Clear();
 }
 
 TEST_F(Colliders, OutlinesHaveTheirVertexAndLineCounts) {
@@ -257,19 +277,13 @@ class ColliderDrawing : public DataRootTest {
     ASSERT_TRUE(ShaderMgr::Get().Init(device_, "Lambert.fx"));
     device_.SetRenderState(RenderState::FillMode, d3d::FillSolid);
     Records()["m"] = {{0, 0, 0}, {0, 2, 0}, 0.5f};
-    SetColliderRecordLookup([](const std::string& id, ColliderRecord& out) {
-      auto it = Records().find(id);
-      if (it == Records().end()) return false;
-      out = it->second;
-      return true;
-    });
   }
   void TearDown() override {
-    SetColliderRecordLookup(nullptr);
     ShaderMgr::Get().Release();
     DataRootTest::TearDown();
   }
   FillRecordingDevice device_;
+  MapRecords records_;
 };
 
 TEST_F(ColliderDrawing, OutlinesDrawLinesInPassTwoAndTheBoxInWireframe) {
@@ -284,7 +298,7 @@ TEST_F(ColliderDrawing, OutlinesDrawLinesInPassTwoAndTheBoxInWireframe) {
                         Case{"box", {12}, true}, Case{"mesh", {}, false}, Case{"empty", {}, false}}) {
     device_.draws.clear();
     device_.fills.clear();
-    auto collider = CreateCollider(&owner, c.word);
+    auto collider = CreateCollider(&owner, c.word, records_);
     BeginWorldPass();
     collider->DrawShape();
     EndShaderPass();

@@ -38,6 +38,15 @@ class StillOwner : public IColliderOwner {
   std::string modelId = "outline";
 };
 
+// Every id has the one record of these pictures.
+class OneRecord : public IColliderRecords {
+ public:
+  bool Find(const std::string&, ColliderRecord& out) const override {
+    out = {{0, 0.2f, 0}, {0, 1.3f, 0}, 0.7f};
+    return true;
+  }
+};
+
 class OutlineRender : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -63,17 +72,13 @@ class OutlineRender : public testing::Test {
     device_->SetTransform(TransformType::Projection,
                           MatrixPerspectiveFovLH(0.8f, static_cast<float>(kW) / kH, 0.5f, 50.0f));
     device_->SetRenderState(RenderState::FillMode, d3d::FillSolid);
-    SetColliderRecordLookup([](const std::string&, ColliderRecord& out) {
-      out = {{0, 0.2f, 0}, {0, 1.3f, 0}, 0.7f};
-      return true;
-    });
   }
   void TearDown() override {
-    SetColliderRecordLookup(nullptr);
     ShaderMgr::Get().Release();
     device_.reset();
     std::filesystem::current_path(oldCwd_);
   }
+  OneRecord records_;
 
   // A dark blue wall behind everything, lit by the ambient term alone.
   void DrawBackdrop() {
@@ -155,7 +160,7 @@ TEST_F(OutlineRender, EachOutlineDrawsWhiteLinesThroughItsProjectedVertices) {
   const Matrix world = owner.GetWorldMatrix();
   for (const char* word : {"sphere", "cylinder", "box", "capsule"}) {
     SCOPED_TRACE(word);
-    auto collider = CreateCollider(&owner, word);
+    auto collider = CreateCollider(&owner, word, records_);
     std::vector<Vector3> points;
     std::size_t vertexCount = 0;
     if (auto* sphere = dynamic_cast<SphereCollider*>(collider.get())) {
@@ -211,7 +216,7 @@ TEST_F(OutlineRender, EachOutlineDrawsWhiteLinesThroughItsProjectedVertices) {
 
 TEST_F(OutlineRender, AfterTheBoxATriangleIsFilledAgain) {
   StillOwner owner;
-  auto box = CreateCollider(&owner, "box");
+  auto box = CreateCollider(&owner, "box", records_);
   DrawBackdrop();
   BeginWorldPass();
   box->DrawShape();

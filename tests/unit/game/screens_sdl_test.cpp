@@ -122,13 +122,10 @@ class ScreensSdl : public testing::Test {
     ASSERT_TRUE(GetImageDBMgr().Load(GetGameContext().device));
     ASSERT_TRUE(GetSoundDBMgr().Load());
     ASSERT_TRUE(CreateInputBox());
-    GetFrameHooks() = FrameHooks{};
-    GetFrameHooks().noPacing = true;
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     EnterTitle();
   }
   void TearDown() override {
-    GetFrameHooks() = FrameHooks{};
     GetImageDBMgr().Clear();
     ReleaseGameFonts();
     GetSprite().Release();
@@ -159,7 +156,7 @@ class ScreensSdl : public testing::Test {
         escapeReachedGame = true;
       }
     }
-    EXPECT_TRUE(Game::Update());
+    EXPECT_TRUE(Game::Update(nullptr, false));
     return !escapeReachedGame;
   }
   void PointAt(const CSelectMgr& list, int index) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/collada.h"
+#include "model/model_draw.h"
 #include "model/model_test_util.h"
 #include "platform/null/null_backend.h"
 
@@ -32,7 +33,7 @@ TEST_F(ColladaLoad, SwapsYAndZReversesWindingAndFlipsV) {
   doc.positions = "0 0 0 1 2 3 4 5 6";
   doc.normals = "0 0 2";
   doc.uvValues = "0.25 0.25 1 0 0 1";
-  Collada model(nullptr);
+  Collada model;
   ASSERT_TRUE(LoadText(model, doc.Text()));
   ASSERT_EQ(model.Vertices().size(), 3u);
   EXPECT_EQ(model.Vertices()[1].bindPosition.y, 3.0f);
@@ -66,7 +67,7 @@ TEST_F(ColladaLoad, NormalsAreNormalisedAsReadAndAgainForTheCorners) {
     p += std::to_string(i % 3) + " " + std::to_string(i) + " " + std::to_string(i % 3) + " ";
   }
   doc.blocks = {Block({"VERTEX", "NORMAL", "TEXCOORD"}, p)};
-  Collada model(nullptr);
+  Collada model;
   ASSERT_TRUE(LoadText(model, doc.Text()));
   ASSERT_EQ(model.Normals().size(), std::size(raw));
   for (std::size_t i = 0; i < std::size(raw); ++i) {
@@ -89,7 +90,7 @@ TEST_F(ColladaLoad, NormalsAreNormalisedAsReadAndAgainForTheCorners) {
 TEST_F(ColladaLoad, WindingLeavesCornersPastTheLastTriangle) {
   Doc doc;
   doc.blocks = {Block({"VERTEX", "NORMAL"}, "0 0 1 0 2 0 1 0 2 0")};
-  Collada model(nullptr);
+  Collada model;
   ASSERT_TRUE(LoadText(model, doc.Text()));
   const auto& idx = model.Materials()[0]->Indices();
   ASSERT_EQ(idx.size(), 5u);
@@ -115,7 +116,7 @@ TEST_F(ColladaLoad, StrideFollowsTheInputFlags) {
   for (const Case& c : cases) {
     Doc doc;
     doc.blocks = {Block(c.inputs, c.p)};
-    Collada model(nullptr);
+    Collada model;
     ASSERT_TRUE(LoadText(model, doc.Text())) << c.p;
     const auto& idx = model.Materials()[0]->Indices();
     ASSERT_EQ(idx.size(), 3u) << c.p;
@@ -133,7 +134,7 @@ TEST_F(ColladaLoad, LayoutRules) {
     doc.materialLines = {"<material id=\"B-material\" name=\"B\">", "<material id=\"A-material\" name=\"A\">"};
     doc.blocks = {Block({"VERTEX", "NORMAL", "TEXCOORD"}, "0 0 0 1 0 1 2 0 2"),
                   Block({"VERTEX", "NORMAL", "TEXCOORD"}, "2 0 2 1 0 1 0 0 0")};
-    Collada model(nullptr);
+    Collada model;
     ASSERT_TRUE(LoadText(model, doc.Text()));
     ASSERT_EQ(model.Materials().size(), 2u);
     EXPECT_EQ(model.Materials()[0]->Name(), "B");
@@ -145,7 +146,7 @@ TEST_F(ColladaLoad, LayoutRules) {
     Doc doc;
     doc.uvs = false;
     doc.blocks = {Block({"VERTEX", "NORMAL"}, "0 0 1 0 2 0")};
-    Collada model(nullptr);
+    Collada model;
     ASSERT_TRUE(LoadText(model, doc.Text()));
     EXPECT_TRUE(model.UVs().empty());
     for (const VertexPNT& v : model.Materials()[0]->Vertices()) EXPECT_TRUE(v.u == 0 && v.v == 0);
@@ -153,7 +154,7 @@ TEST_F(ColladaLoad, LayoutRules) {
   {  // A flat model gets a height of 0.0001.
     Doc doc;
     doc.positions = "0 0 0 1 0 0 0 1 0";  // file z = 0 everywhere: loader y = 0
-    Collada model(nullptr);
+    Collada model;
     ASSERT_TRUE(LoadText(model, doc.Text()));
     EXPECT_EQ(model.GetMin().y, 0.0f);
     EXPECT_EQ(model.GetMax().y, 0.0001f);
@@ -168,7 +169,7 @@ TEST_F(ColladaLoad, LayoutRules) {
     doc.effects[0].insert(doc.effects[0].find("          </lambert>"),
                           "            <transparency>\n              <float sid=\"transparency\">0.5</float>\n"
                           "            </transparency>\n");
-    Collada model(nullptr);
+    Collada model;
     ASSERT_TRUE(LoadText(model, doc.Text()));
     EXPECT_EQ(model.Materials()[0]->TextureFile(), "tex.png");
     const Vector4 d = model.Materials()[0]->Diffuse();
@@ -178,7 +179,7 @@ TEST_F(ColladaLoad, LayoutRules) {
     Doc doc;
     doc.positions = "0 0 0 1 0 0 1 1 0 0 1 0";
     doc.blocks = {Block({"VERTEX", "NORMAL"}, "0 0 1 0 2 0 3 0", "polylist")};
-    Collada model(nullptr);
+    Collada model;
     ASSERT_TRUE(LoadText(model, doc.Text()));
     EXPECT_EQ(model.Materials()[0]->Indices().size(), 4u);
     EXPECT_EQ(model.Materials()[0]->PrimitiveCount(), 1u);
@@ -215,14 +216,14 @@ TEST_F(ColladaLoad, BadDocumentsFail) {
     if (std::string(c.what) == "no material library") {
       text.erase(text.find("  <library_materials>"), text.find("  <library_geometries>") - text.find("  <library_materials>"));
     }
-    Collada model(nullptr);
+    Collada model;
     EXPECT_FALSE(LoadText(model, text)) << c.what;
   }
   EXPECT_TRUE(Boxes().boxes.empty());  // these failures have no box
 }
 
 TEST_F(ColladaLoad, MissingFileAndMissingTextureAreReported) {
-  Collada missing(nullptr);
+  Collada missing;
   EXPECT_FALSE(missing.Load(GamePath("model\\none.dae")));
   ASSERT_EQ(Boxes().boxes.size(), 1u);
   EXPECT_EQ(Boxes().boxes[0].caption, "Collada::Load");
@@ -231,12 +232,18 @@ TEST_F(ColladaLoad, MissingFileAndMissingTextureAreReported) {
   doc.images = "  <library_images>\n    <image id=\"t\" name=\"t\">\n      <init_from>gone.png</init_from>\n    </image>\n"
                "  </library_images>\n";
   doc.effects = {Effect("A-effect", "<texture texture=\"t-sampler\" texcoord=\"UVMap\"/>")};
+  Collada model;
+  ASSERT_TRUE(LoadText(model, doc.Text()));  // loading reads no texture
+  EXPECT_EQ(model.Materials()[0]->TextureFile(), "gone.png");
+  ASSERT_EQ(Boxes().boxes.size(), 1u);
   platform::NullGraphicsDevice device(64, 64);
-  Collada model(&device);
-  EXPECT_TRUE(LoadText(model, doc.Text()));  // the load goes on, untextured
+  CDeviceTextureLoader loader(device);
+  CModelTextures textures;
+  textures.Upload(model, GamePath("model\\m.dae"), loader);  // the model stays, untextured
   ASSERT_EQ(Boxes().boxes.size(), 2u);
   EXPECT_EQ(Boxes().boxes[1].caption, "CMaterial::LoadTexture");
-  EXPECT_EQ(model.Materials()[0]->Texture(), nullptr);
+  EXPECT_NE(Boxes().boxes[1].text.find("gone.png"), std::string::npos) << Boxes().boxes[1].text;
+  EXPECT_EQ(textures.Get(0), nullptr);
 }
 
 TEST_F(ColladaLoad, TextureBesideTheModelWithMipmaps) {
@@ -249,12 +256,16 @@ TEST_F(ColladaLoad, TextureBesideTheModelWithMipmaps) {
   image.width = image.height = 1;
   image.rgba = {255, 0, 0, 255};
   static_cast<platform::NullBackend*>(platform::Get().backend)->images[host] = image;
-  platform::NullGraphicsDevice device(64, 64);
-  Collada model(&device);
+  Collada model;
   ASSERT_TRUE(LoadText(model, doc.Text(), "chara\\m.dae"));
-  auto* texture = dynamic_cast<platform::NullTexture*>(model.Materials()[0]->Texture());
+  platform::NullGraphicsDevice device(64, 64);
+  CDeviceTextureLoader loader(device);
+  CModelTextures textures;
+  textures.Upload(model, GamePath("model\\chara\\m.dae"), loader);
+  auto* texture = dynamic_cast<platform::NullTexture*>(textures.Get(0));
   ASSERT_NE(texture, nullptr);
   EXPECT_TRUE(texture->mipmaps);
+  EXPECT_EQ(textures.Get(1), nullptr);  // past the materials
 }
 
 // A document cut at any byte loads or fails; it never crashes or reads past its arrays.
@@ -264,12 +275,12 @@ TEST_F(ColladaLoad, DocumentsCutAnywhere) {
                                       model_test::Translation(0, 0, 0) + " " + model_test::Translation(0, 1, 0));
   const std::string text = doc.Text();
   {
-    Collada whole(nullptr);
+    Collada whole;
     ASSERT_TRUE(LoadText(whole, text));
     ASSERT_NE(whole.GetBoneMgr(), nullptr);
   }
   for (std::size_t cut = 0; cut < text.size(); cut += 7) {
-    Collada model(nullptr);
+    Collada model;
     if (LoadText(model, text.substr(0, cut))) model.UpdateSkin(12.0f);
   }
   SUCCEED();

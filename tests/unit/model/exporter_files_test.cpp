@@ -73,7 +73,7 @@ TEST_F(ExporterFiles, LoadWithTheExpectedCounts) {
       {"variants\\character_polylist.dae", 668, 215, 2568, 856, 13, {-0.3348f, 0.0f, -0.17f}, {0.3348f, 1.77f, 0.12f}},
   };
   for (const Case& c : cases) {
-    Collada model(nullptr);
+    Collada model;
     ASSERT_TRUE(model.Load(Path(c.file))) << c.file;
     EXPECT_EQ(model.Vertices().size(), c.positions) << c.file;
     EXPECT_EQ(model.Normals().size(), c.normals) << c.file;
@@ -91,9 +91,9 @@ TEST_F(ExporterFiles, LoadWithTheExpectedCounts) {
 }
 
 TEST_F(ExporterFiles, HouseMaterialsAndTheFailingOriginalOrder) {
-  Collada original(nullptr);
+  Collada original;
   EXPECT_FALSE(original.Load(Path("static_two_materials.dae")));  // images after effects
-  Collada house(nullptr);
+  Collada house;
   ASSERT_TRUE(house.Load(Path("static_two_materials_reordered.dae")));
   ASSERT_EQ(house.Materials().size(), 2u);
   EXPECT_EQ(house.Materials()[0]->Name(), "Walls");
@@ -105,7 +105,7 @@ TEST_F(ExporterFiles, HouseMaterialsAndTheFailingOriginalOrder) {
 
 TEST_F(ExporterFiles, VariantsWithMissingAnimationsFail) {
   for (const char* file : {"variants\\character_parented.dae", "variants\\character_unkeyed_weapons.dae"}) {
-    Collada model(nullptr);
+    Collada model;
     EXPECT_FALSE(model.Load(Path(file))) << file;
   }
 }
@@ -118,7 +118,7 @@ TEST_F(ExporterFiles, LoadsAfterDroppedAndFailedModelsGiveTheSameArrays) {
   // A thread of its own has no kept arrays yet.
   std::thread([&] {
     for (const std::string& file : files) {
-      Collada model(nullptr);
+      Collada model;
       ASSERT_TRUE(model.Load(Path(file))) << file;
       first.push_back(Arrays(model));
     }
@@ -127,10 +127,10 @@ TEST_F(ExporterFiles, LoadsAfterDroppedAndFailedModelsGiveTheSameArrays) {
   for (int round = 0; round < 2; ++round) {
     for (std::size_t i = 0; i < std::size(files); ++i) {
       {
-        Collada failed(nullptr);
+        Collada failed;
         EXPECT_FALSE(failed.Load(Path("variants\\character_unkeyed_weapons.dae")));
       }
-      Collada model(nullptr);
+      Collada model;
       ASSERT_TRUE(model.Load(Path(files[i])));
       EXPECT_EQ(Arrays(model), first[i]) << files[i] << " round " << round;
       // Loaded again into the same model, after a failed load into it.
@@ -146,7 +146,7 @@ TEST_F(ExporterFiles, AThreadsSpareArraysGoWithIt) {
   std::size_t held = 0;
   std::thread([&] {
     for (const char* file : {"character.dae", "ground.dae"}) {
-      Collada model(nullptr);
+      Collada model;
       ASSERT_TRUE(model.Load(Path(file))) << file;
     }
     held = model_memory::liveSpareBytes.load();
@@ -156,9 +156,9 @@ TEST_F(ExporterFiles, AThreadsSpareArraysGoWithIt) {
 }
 
 TEST_F(ExporterFiles, GroundCollisionMeshFollowsTheHills) {
-  Collada ground(nullptr);
+  Collada ground;
   ASSERT_TRUE(ground.Load(Path("ground.dae")));
-  ground.CreateCollisionMesh();
+  ground.CreateCollisionMesh(nullptr);
   const auto* mesh = dynamic_cast<const CTriangleList*>(ground.GetCollisionMesh());
   ASSERT_NE(mesh, nullptr);
   EXPECT_EQ(mesh->faces.size(), 800u);
@@ -169,13 +169,13 @@ TEST_F(ExporterFiles, GroundCollisionMeshFollowsTheHills) {
     for (const auto& k : hills) h += k[2] * std::exp(-((x - k[0]) * (x - k[0]) + (y - k[1]) * (y - k[1])) / (k[3] * k[3]));
     EXPECT_NEAR(v.bindPosition.y, h, 1e-3) << x << "," << y;
   }
-  ground.CreateBoxCollisionMesh();
+  ground.CreateBoxCollisionMesh(nullptr);
   EXPECT_EQ(dynamic_cast<const CTriangleList*>(ground.GetCollisionMesh())->faces.size(), 12u);
 }
 
 // The exporting program's own posed vertices and bone heads, Y and Z swapped, at whole frames.
 TEST_F(ExporterFiles, CharacterPosesMatchTheExporter) {
-  Collada character(nullptr);
+  Collada character;
   ASSERT_TRUE(character.Load(Path("character.dae")));
   std::ifstream in(std::string(MAHOROBA_FIXTURES) + "/collada/character.expected.txt");
   std::string line;

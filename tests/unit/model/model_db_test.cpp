@@ -95,6 +95,30 @@ TEST_F(ModelTable, FailuresStopTheLoad) {
   EXPECT_EQ(Boxes().boxes.back().caption, "ModelDBCntr::Load");
 }
 
+// A factory whose meshes say where they came from.
+class TaggedMeshes : public ICollisionMeshFactory {
+ public:
+  class Mesh : public CTriangleList {};
+  std::unique_ptr<ICollisionMeshBuilder> NewMesh() const override { return std::make_unique<Mesh>(); }
+};
+
+TEST_F(ModelTable, CollisionMeshesComeFromTheFactoryGivenToTheLoad) {
+  Write("basic_data/model_db.txt",
+        "begin\nid=box\npath=sword\\sword.dae\ncollision_shape=box\nend\n"
+        "begin\nid=mesh\npath=sword\\sword.dae\ncollision_shape=mesh\nend\n"
+        "begin\nid=none\npath=sword\\sword.dae\ncollision_shape=sphere\nend\neof\n");
+  const TaggedMeshes meshes;
+  ModelDBCntr& table = ModelDBCntr::Get();
+  ASSERT_TRUE(table.Load(nullptr, &meshes));
+  const auto* box = dynamic_cast<const TaggedMeshes::Mesh*>(table.GetModel("box")->GetCollisionMesh());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->faces.size(), 12u);
+  const auto* mesh = dynamic_cast<const TaggedMeshes::Mesh*>(table.GetModel("mesh")->GetCollisionMesh());
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->faces.size(), 84u);
+  EXPECT_EQ(table.GetModel("none")->GetCollisionMesh(), nullptr);
+}
+
 // The demo game's models, made by tools/make_collada.py, load through its table.
 TEST(DemoModels, LoadThroughTheTable) {
   platform::InstallNull();

@@ -12,12 +12,22 @@
 
 namespace {
 
+// Records the sounds, with the frame at which each one played.
+class Sounds : public IMotionContext {
+ public:
+  std::string WeaponTypeOf(const std::string&) const override { return {}; }
+  void PlaySound(const std::string& id) override { played.push_back({frame, id}); }
+  long long frame = 0;
+  std::vector<std::pair<long long, std::string>> played;
+};
+
 class ModelViewer : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::InstallNull();
     SetDataRoot(std::string(MAHOROBA_SOURCE_DIR) + "/demo");
-    ASSERT_TRUE(ModelDBCntr::Get().Load(&device_));
+    CDeviceTextureLoader textures(device_);
+    ASSERT_TRUE(ModelDBCntr::Get().Load(&textures));
     ASSERT_TRUE(ShaderMgr::Get().Init(device_, "Lambert.fx"));
   }
   void TearDown() override {
@@ -25,12 +35,13 @@ class ModelViewer : public ::testing::Test {
     ModelDBCntr::Get().Clear();
   }
   platform::NullGraphicsDevice device_{640, 480};
+  Sounds sounds_;
 };
 
 }  // namespace
 
 TEST_F(ModelViewer, HoldsAPoseAndDrawsEveryMaterial) {
-  CModelViewer viewer;
+  CModelViewer viewer(sounds_);
   std::string error;
   ASSERT_TRUE(viewer.Setup("hero", "", true, 30.0f, error));
   viewer.Update(1);
@@ -52,13 +63,25 @@ TEST_F(ModelViewer, HoldsAPoseAndDrawsEveryMaterial) {
 }
 
 TEST_F(ModelViewer, PlaysTheMotionAskedFor) {
-  CModelViewer viewer;
+  CModelViewer viewer(sounds_);
   std::string error;
   ASSERT_TRUE(viewer.Setup("goblin", "run", false, 0, error));
   EXPECT_EQ(viewer.Report().motion, "run");
   const float start = viewer.Report().frame;
   viewer.Update(1);
   EXPECT_GT(viewer.Report().frame, start);
+}
+
+TEST_F(ModelViewer, PlaysTheSoundFramesOfTheMotionThroughItsContext) {
+  // The hero's walk runs 21..40 at 0.5 frames per update with footsteps at 26 and 36: they fire
+  // at 26.5 and 36.5 (updates 11 and 31), and the loop rewinds at update 38.
+  CModelViewer viewer(sounds_);
+  std::string error;
+  ASSERT_TRUE(viewer.Setup("hero", "walk", false, 0, error));
+  for (sounds_.frame = 1; sounds_.frame <= 80; ++sounds_.frame) viewer.Update(sounds_.frame);
+  const std::vector<std::pair<long long, std::string>> want = {
+      {11, "footstep"}, {31, "footstep"}, {49, "footstep"}, {69, "footstep"}};
+  EXPECT_EQ(sounds_.played, want);
 }
 
 TEST_F(ModelViewer, DrawUsesTheMaterialValuesAndTheEmissionOverride) {
@@ -68,7 +91,7 @@ TEST_F(ModelViewer, DrawUsesTheMaterialValuesAndTheEmissionOverride) {
   info.emissionMaterialName = "Light";
   info.emissionColor = {0.1f, 0.2f, 0.3f, 1.0f};
   BeginWorldPass();
-  lamp->Draw(info);
+  DrawModel(device_, *lamp, &ModelDBCntr::Get().Find("lamp")->textures, info);
   EndShaderPass();
   ASSERT_EQ(device_.draws.size(), 2u);
   auto* program = dynamic_cast<platform::NullShaderProgram*>(device_.draws[1].program);

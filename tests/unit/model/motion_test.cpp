@@ -30,16 +30,23 @@ class Owner : public IMotionOwner {
   std::vector<Hit> attacks;
 };
 
+// Item "long_sword" is of type "sword"; sounds are recorded.
+class Context : public IMotionContext {
+ public:
+  std::string WeaponTypeOf(const std::string& item) const override {
+    return item == "long_sword" ? std::string("sword") : std::string();
+  }
+  void PlaySound(const std::string& id) override { played.push_back(id); }
+  std::vector<std::string> played;
+};
+
 class Motions : public DataRootTest {
  protected:
   void SetUp() override {
     DataRootTest::SetUp();
     GetConfig().motionSpeedCoefficient = 1.0f;
-    SetWeaponTypeLookup([](const std::string& item) { return item == "long_sword" ? std::string("sword") : std::string(); });
   }
   void TearDown() override {
-    SetWeaponTypeLookup(nullptr);
-    SetMotionSoundPlayer(nullptr);
     CollisionShapeDBMgr::Get().Clear();
     DataRootTest::TearDown();
   }
@@ -49,6 +56,7 @@ class Motions : public DataRootTest {
     EXPECT_TRUE(frames.Load(GamePath("model\\c\\c.dae")));
     return frames;
   }
+  Context context_;
 };
 
 }  // namespace
@@ -90,7 +98,7 @@ TEST_F(Motions, FrameTableKeysAndDefaults) {
 TEST_F(Motions, LoopsAtTheEndAndHoldsWithoutLoop) {
   const CFrameMgr frames = LoadFrames("begin\nend\nbegin\nid=dead\nloop=false\nend\n");
   Owner owner;
-  MotionController c(&owner, &frames);
+  MotionController c(&owner, &frames, context_);
   EXPECT_EQ(c.GetFrame(), 1.0f);
   for (int i = 0; i < 63; ++i) c.Update();
   EXPECT_NEAR(c.GetFrame(), 19.9f, 1e-4f);
@@ -112,7 +120,7 @@ TEST_F(Motions, WeaponTypeFallbacks) {
       "begin\nid=idle\nend\nbegin\nid=attack\nright=sword\nrange=30,40\nend\nbegin\nid=attack\nrange=50,60\nend\n");
   Owner owner;
   owner.right = "long_sword";
-  MotionController c(&owner, &frames);
+  MotionController c(&owner, &frames, context_);
   c.Attack();
   EXPECT_EQ(c.GetFrame(), 30.0f);  // the sword record
   owner.right = "stick";           // an item without weapon type: bare hands
@@ -128,10 +136,9 @@ TEST_F(Motions, AttackAndSoundFramesFireOncePerPass) {
   ASSERT_TRUE(CollisionShapeDBMgr::Get().Load());
   const CFrameMgr frames =
       LoadFrames("begin\nrange=1,20\nspeed=0.5\nattack=10,fist\nattack=5,fist\nattack=12,nothing\nsound=1,step\nend\n");
-  std::vector<std::string> played;
-  SetMotionSoundPlayer([&](const std::string& id) { played.push_back(id); });
+  const std::vector<std::string>& played = context_.played;
   Owner owner;
-  MotionController c(&owner, &frames);
+  MotionController c(&owner, &frames, context_);
   for (int i = 0; i < 18; ++i) c.Update();  // 10.0: frame 10 not passed yet, frame 5 fired at 5.5
   ASSERT_EQ(owner.attacks.size(), 1u);
   EXPECT_EQ(owner.attacks[0].p.z, 2.0f);
@@ -154,7 +161,7 @@ TEST_F(Motions, AttackAndSoundFramesFireOncePerPass) {
 TEST_F(Motions, NegativeSpeedRewindsAndZeroFreezes) {
   const CFrameMgr frames = LoadFrames("begin\nspeed=-0.5\nend\nbegin\nid=walk\nspeed=0\nend\n");
   Owner owner;
-  MotionController c(&owner, &frames);
+  MotionController c(&owner, &frames, context_);
   c.Update();
   EXPECT_EQ(c.GetFrame(), 1.0f);
   c.Walk();

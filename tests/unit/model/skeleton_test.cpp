@@ -145,7 +145,7 @@ TEST_F(Skeleton, ReadsHierarchyKeysAndWeightsFromTheDocument) {
   Doc doc;
   doc.tail = SkeletonTail(Translation(0, 0, 0) + " " + Translation(2, 0, 0),
                           Translation(0, 0, 0) + " " + Translation(0, 0, 4));
-  Collada model(nullptr);
+  Collada model;
   ASSERT_TRUE(LoadText(model, doc.Text()));
   CBoneMgr* skeleton = model.GetBoneMgr();
   ASSERT_NE(skeleton, nullptr);
@@ -177,7 +177,7 @@ TEST_F(Skeleton, TwoTopLevelBonesAreSiblingsBelowTheRoot) {
   tail.insert(child, "        </node>\n");
   tail.erase(tail.rfind("        </node>\n"), std::string("        </node>\n").size());
   doc.tail = tail;
-  Collada model(nullptr);
+  Collada model;
   ASSERT_TRUE(LoadText(model, doc.Text()));
   const CBoneMgr* s = model.GetBoneMgr();
   EXPECT_EQ(s->GetBone(0)->GetSibling(), s->GetBone(1));
@@ -189,7 +189,7 @@ TEST_F(Skeleton, WeightWalkSkipsVerticesWithZeroCount) {
   Doc doc;
   doc.tail = SkeletonTail(Translation(0, 0, 0) + " " + Translation(0, 0, 0), Translation(0, 0, 0) + " " + Translation(0, 0, 0),
                           "2 0 1", "0 0 1 1 1 3 0 0");
-  Collada model(nullptr);
+  Collada model;
   ASSERT_TRUE(LoadText(model, doc.Text()));
   ASSERT_EQ(model.Influences(0).size(), 2u);
   EXPECT_TRUE(model.Influences(1).empty());
@@ -227,7 +227,7 @@ TEST_F(Skeleton, FaultsFailTheLoad) {
     Boxes().boxes.clear();
     Doc doc;
     doc.tail = c.tail;
-    Collada model(nullptr);
+    Collada model;
     EXPECT_FALSE(LoadText(model, doc.Text())) << c.what;
     // What a failed load leaves can still be posed without reading past its influences.
     model.UpdateSkin(1.0f);
@@ -245,6 +245,6 @@ TEST_F(Skeleton, DeepNestingFailsInsteadOfExhaustingTheStack) {
   for (int i = 0; i < 100000; ++i) nodes += "<node name=\"n\">\n<matrix/>\n";
   Doc doc;
   doc.tail = "  <library_animations>\n  </library_animations>\n  <library_visual_scenes>\n<node id=\"A\">\n<matrix/>\n" + nodes;
-  Collada model(nullptr);
+  Collada model;
   EXPECT_FALSE(LoadText(model, doc.Text()));
 }

@@ -1,8 +1,7 @@
-#include "platform/sdl/image_integrity.h"
+#include "core/image_check.h"
 
 #include <cstring>
 
-namespace platform::sdl {
 namespace {
 
 std::uint32_t Be32(const std::uint8_t* p) {
@@ -151,5 +150,3 @@ bool CheckImageIntegrity(const std::uint8_t* data, std::size_t size, std::string
   }
   return true;
 }
-
-}  // namespace platform::sdl

@@ -1,0 +1,14 @@
+#pragma once
+// The motion context of the real program: motion sound frames play through the sound table
+// (which logs "sound ID"), and weapon types come from the item table once it exists (until then
+// no item has one, so every motion plays its bare-handed record).
+
+#include <string>
+
+#include "model/motion_controller.h"
+
+class CGameMotionContext : public IMotionContext {
+ public:
+  std::string WeaponTypeOf(const std::string& itemName) const override;
+  void PlaySound(const std::string& soundId) override;
+};
