@@ -1,6 +1,7 @@
 #include "game/game_mode.h"
 
 #include "game/game_context.h"
+#include "game/game_session.h"
 #include "game/screens.h"
 #include "game/title_screen.h"
 #include "game/input_box.h"
@@ -30,6 +31,11 @@ void EnterTitle() {
   SetUpTitleMenu();
   ctx.cursorKind = 2;
   ctx.cameraMode = 0;
+}
+
+void StartNewGame() {
+  StartNewSession();
+  // The new game's player, world and first scene are built here, then StartPlay, as they arrive.
 }
 
 void ReturnToPlay() {

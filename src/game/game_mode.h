@@ -4,6 +4,8 @@
 // the new mode.
 
 void EnterTitle();
+// A new play-through ("始めから", and a loaded game before its file is read): a fresh session.
+void StartNewGame();
 void ReturnToPlay();
 void StartPlay();
 void EnableControl();

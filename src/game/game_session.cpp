@@ -1,0 +1,17 @@
+#include "game/game_session.h"
+
+namespace {
+
+std::unique_ptr<GameSession>& Current() {
+  static std::unique_ptr<GameSession> session = std::make_unique<GameSession>();
+  return session;
+}
+
+}  // namespace
+
+GameSession& GetGameSession() { return *Current(); }
+
+void StartNewSession() {
+  Current() = std::make_unique<GameSession>();
+  CreateInputBox();
+}
