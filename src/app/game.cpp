@@ -29,6 +29,7 @@
 #include "render/sprite.h"
 #include "sound/music.h"
 #include "sound/sound_table.h"
+#include "core/process_state.h"
 
 namespace {
 
@@ -318,3 +319,10 @@ bool Game::Draw() {
   }
   return true;
 }
+
+namespace {
+const ProcessStateReset kGameShellReset("game shell", ResetStage::Game, [] {
+  SetModelViewer(nullptr);
+  SetRandomSeedOverride(false, 0);
+});
+}  // namespace

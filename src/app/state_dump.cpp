@@ -13,6 +13,7 @@
 #include "game/screens.h"
 #include "model/model_viewer.h"
 #include "sound/music.h"
+#include "core/process_state.h"
 
 namespace {
 
@@ -172,3 +173,7 @@ bool WriteStateFile(const std::string& path) {
   }
   return true;
 }
+
+namespace {
+const ProcessStateReset kStateDumpViewerReset("state dump viewer", ResetStage::Game, [] { SetStateModelViewer(nullptr); });
+}  // namespace

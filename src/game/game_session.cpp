@@ -1,5 +1,7 @@
 #include "game/game_session.h"
 
+#include "core/process_state.h"
+
 namespace {
 
 std::unique_ptr<GameSession>& Current() {
@@ -15,3 +17,7 @@ void StartNewSession() {
   Current() = std::make_unique<GameSession>();
   CreateInputBox();
 }
+
+namespace {
+const ProcessStateReset kGameSessionReset("game session", ResetStage::Session, [] { Current() = std::make_unique<GameSession>(); });
+}  // namespace

@@ -14,6 +14,7 @@
 #include "game/input_box.h"
 #include "render/sprite.h"
 #include "sound/music.h"
+#include "core/process_state.h"
 
 namespace {
 
@@ -263,3 +264,7 @@ void WriteScreensState(JsonWriter& json) {
   json.BeginArray("rect").Int({}, box.window.x).Int({}, box.window.y).Int({}, box.window.width).Int({}, box.window.height).EndArray();
   json.EndObject();
 }
+
+namespace {
+const ProcessStateReset kMainMenuWindowsReset("main menu windows", ResetStage::Game, [] { Menu() = MainMenuWindows{}; });
+}  // namespace

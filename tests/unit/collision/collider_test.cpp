@@ -266,7 +266,6 @@ class ColliderDrawing : public DataRootTest {
   }
   void TearDown() override {
     SetColliderRecordLookup(nullptr);
-    ShaderMgr::Get().Release();
     DataRootTest::TearDown();
   }
   FillRecordingDevice device_;

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "core/process_state.h"
 #include "data/file_system.h"
 #include "platform/null/null_backend.h"
 #include "platform/services.h"
@@ -23,10 +24,11 @@ class DataRootTest : public ::testing::Test {
              std::to_string(::getpid()));
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "basic_data");
+    ResetProcessState();
     SetDataRoot(root_.string());
-    platform::InstallNull();
   }
   void TearDown() override {
+    ResetProcessState();
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
   }

@@ -1,6 +1,7 @@
 // The session: one play-through's state in one object, replaced whole when a new game starts.
 #include <gtest/gtest.h>
 
+#include "core/process_state.h"
 #include "data/sjis.h"
 #include "game/game_context.h"
 #include "game/game_mode.h"
@@ -12,15 +13,10 @@ namespace {
 class GameSessionTest : public testing::Test {
  protected:
   void SetUp() override {
-    platform::InstallNull();
-    ResetGameContext();
+    ResetProcessState();
     StartNewSession();
   }
-  void TearDown() override {
-    StartNewSession();
-    ResetGameContext();
-    platform::InstallNull();
-  }
+  void TearDown() override { ResetProcessState(); }
   platform::NullBackend& Null() { return static_cast<platform::NullBackend&>(*platform::Get().backend); }
 };
 

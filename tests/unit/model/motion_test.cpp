@@ -40,7 +40,6 @@ class Motions : public DataRootTest {
   void TearDown() override {
     SetWeaponTypeLookup(nullptr);
     SetMotionSoundPlayer(nullptr);
-    CollisionShapeDBMgr::Get().Clear();
     DataRootTest::TearDown();
   }
   CFrameMgr LoadFrames(const std::string& text) {
