@@ -8,6 +8,7 @@
 #include "game/game_context.h"
 #include "data/config.h"
 #include "app/debug_text.h"
+#include "core/process_state.h"
 
 std::unique_ptr<IGraphicsDevice>& DeviceStorage() {
   static std::unique_ptr<IGraphicsDevice> device;
@@ -87,3 +88,7 @@ void DrawDebugOverlay() {
   device->SetTransform(TransformType::View, text.savedView);
   device->SetTransform(TransformType::Projection, text.savedProjection);
 }
+
+namespace {
+const ProcessStateReset kDeviceReset("device", ResetStage::Device, [] { ReleaseDevice(); });
+}  // namespace

@@ -28,6 +28,7 @@
 #include "render/sprite.h"
 #include "sound/music.h"
 #include "sound/sound_table.h"
+#include "core/process_state.h"
 
 namespace {
 
@@ -189,3 +190,10 @@ bool Game::Draw(IFrameObserver* observer) {
   }
   return true;
 }
+
+namespace {
+const ProcessStateReset kGameShellReset("game shell", ResetStage::Game, [] {
+  SetModelViewer(nullptr);
+  SetRandomSeedOverride(false, 0);
+});
+}  // namespace

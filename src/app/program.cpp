@@ -13,23 +13,17 @@
 #include "app/message_boxes.h"
 #include "app/options.h"
 #include "app/state_dump.h"
+#include "core/process_state.h"
 #include "data/config.h"
 #include "data/event_log.h"
 #include "data/file_system.h"
 #include "data/process_exit.h"
 #include "data/sjis.h"
 #include "platform/null/null_backend.h"
-#include "game/message_window.h"
-#include "game/motion_context.h"
 #include "platform/null/null_glyphs.h"
 #include "game/input_box.h"
-#include "render/font.h"
-#include "collision/round_shadow.h"
-#include "model/model_db.h"
+#include "game/motion_context.h"
 #include "model/model_viewer.h"
-#include "render/image_table.h"
-#include "render/shader.h"
-#include "render/sprite.h"
 
 namespace {
 
@@ -350,20 +344,9 @@ int RunProgram(int argc, const char* const* argv, const PlatformFactories& facto
   int code = program.Run(factories);
   // The audio goes before the backend, whose shutdown ends every SDL subsystem.
   program.ReleaseAudio();
-  SetExitHook(nullptr);
   g_program = nullptr;
-  SetModelViewer(nullptr);
-  SetStateModelViewer(nullptr);
-  ModelDBCntr::Get().Clear();
-  GetRoundShadow() = CRoundShadow{};
-  // Device objects go before the device that made them.
-  ReleaseGameFonts();
-  GetMessageWindow().Reset();
-  GetImageDBMgr().Clear();
-  GetSprite().Release();
-  ShaderMgr::Get().Release();
-  ReleaseDevice();
-  platform::Get().fonts = nullptr;
-  platform::InstallNull();
+  // The tables, what was made on the device, the device, the session and the context, the
+  // backend last. The backend object itself goes with the program.
+  ResetProcessState();
   return code;
 }

@@ -14,6 +14,7 @@
 #include "game/screens.h"
 #include "model/model_viewer.h"
 #include "sound/music.h"
+#include "core/process_state.h"
 
 namespace {
 
@@ -173,3 +174,7 @@ bool WriteStateFile(const std::string& path) {
   }
   return true;
 }
+
+namespace {
+const ProcessStateReset kStateDumpViewerReset("state dump viewer", ResetStage::Game, [] { SetStateModelViewer(nullptr); });
+}  // namespace

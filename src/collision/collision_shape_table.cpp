@@ -2,6 +2,7 @@
 
 #include "data/convert.h"
 #include "data/table_loader.h"
+#include "core/process_state.h"
 
 void CollisionShapeDB::ParseLine(const char* line) {
   KeyValue kv;
@@ -40,3 +41,7 @@ float CollisionShapeDBMgr::GetRadius(const std::string& id) const {
   const CollisionShapeDB* record = Find(id);
   return record != nullptr ? record->radius : 1.0f;
 }
+
+namespace {
+const ProcessStateReset kCollisionShapesReset("collision shapes", ResetStage::Tables, [] { CollisionShapeDBMgr::Get().Clear(); });
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "render/image_table.h"
 #include "render/shader.h"
+#include "core/process_state.h"
 
 void PlaneShape_Shader_PDT::Create() {
   vertices_[0] = {-0.5f, 0.0f, 0.5f, 0xFFFFFFFF, 0.0f, 0.0f};
@@ -74,3 +75,7 @@ CRoundShadow& GetRoundShadow() {
   static CRoundShadow shadow;
   return shadow;
 }
+
+namespace {
+const ProcessStateReset kRoundShadowReset("round shadow", ResetStage::DeviceObjects, [] { GetRoundShadow() = CRoundShadow{}; });
+}  // namespace

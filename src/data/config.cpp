@@ -3,6 +3,7 @@
 #include "data/convert.h"
 #include "data/rand.h"
 #include "data/table_loader.h"
+#include "core/process_state.h"
 
 void CRange::Set(std::int32_t a, std::int32_t b) {
   min = a < b ? a : b;
@@ -91,3 +92,7 @@ CConfigDB& GetConfig() {
 void ResetConfig() { GetConfig() = CConfigDB(); }
 
 bool CConfigDBMgr::Load() { return LoadSingleRecord("config_db.txt", "CConfigDBMgr::Load", GetConfig()); }
+
+namespace {
+const ProcessStateReset kConfigurationReset("configuration", ResetStage::Tables, [] { ResetConfig(); });
+}  // namespace

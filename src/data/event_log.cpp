@@ -1,5 +1,7 @@
 #include "data/event_log.h"
 
+#include "core/process_state.h"
+
 EventLog& EventLog::Get() {
   static EventLog log;
   return log;
@@ -31,3 +33,10 @@ void EventLog::Write(const std::string& kind, const std::string& details) {
 }
 
 EventLog::~EventLog() { Close(); }
+
+namespace {
+const ProcessStateReset kEventLogReset("event log", ResetStage::Data, [] {
+  EventLog::Get().Close();
+  EventLog::Get().SetFrame(0);
+});
+}  // namespace

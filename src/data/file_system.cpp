@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/sjis.h"
+#include "core/process_state.h"
 
 namespace {
 
@@ -328,3 +329,7 @@ void ClearDataPathCache() {
   state.insideFolders.clear();
   state.canonicalRoot.clear();
 }
+
+namespace {
+const ProcessStateReset kDataRootReset("data root", ResetStage::Data, [] { State() = CDataPathState{}; });
+}  // namespace

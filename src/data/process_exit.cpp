@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/process_state.h"
+
 namespace {
 ExitHook g_exitHook = nullptr;
 }
@@ -16,3 +18,7 @@ void ExitProcess(int code) {
   std::fflush(nullptr);
   std::exit(code);
 }
+
+namespace {
+const ProcessStateReset kExitHookReset("exit hook", ResetStage::Data, [] { SetExitHook(nullptr); });
+}  // namespace

@@ -4,6 +4,7 @@
 #include "data/convert.h"
 #include "data/report.h"
 #include "data/table_loader.h"
+#include "core/process_state.h"
 
 namespace {
 constexpr const char* kInitInfoFile = "player_init_info.txt";
@@ -130,3 +131,12 @@ CPlayerStartPoint& GetPlayerStartPoint() {
   static CPlayerStartPoint* point = new CPlayerStartPoint();
   return *point;
 }
+
+namespace {
+const ProcessStateReset kStartDataReset("start data", ResetStage::Tables, [] {
+  GetPlayerInitStatus().Reset();
+  GetPlayerInitItem().Reset();
+  GetPlayerInitEquip().Reset();
+  GetPlayerStartPoint().Reset();
+});
+}  // namespace

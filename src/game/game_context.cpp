@@ -1,5 +1,7 @@
 #include "game/game_context.h"
 
+#include "core/process_state.h"
+
 namespace {
 GameContext& Instance() {
   static GameContext context;
@@ -10,3 +12,7 @@ GameContext& Instance() {
 GameContext& GetGameContext() { return Instance(); }
 
 void ResetGameContext() { Instance() = GameContext{}; }
+
+namespace {
+const ProcessStateReset kGameContextReset("game context", ResetStage::Game, [] { ResetGameContext(); });
+}  // namespace

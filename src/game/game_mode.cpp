@@ -6,6 +6,7 @@
 #include "game/message_window.h"
 #include "render/shader.h"
 #include "sound/sound_table.h"
+#include "game/game_session.h"
 #include "game/screens.h"
 #include "game/title_screen.h"
 
@@ -34,6 +35,11 @@ void EnterTitle() {
   SetUpTitleMenu();
   ctx.cursorKind = 2;
   ctx.cameraMode = 0;
+}
+
+void StartNewGame() {
+  StartNewSession();
+  // The new game's player, world and first scene are built here, then StartPlay, as they arrive.
 }
 
 void ReturnToPlay() {

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 void EnterTitle();
+// A new play-through ("始めから", and a loaded game before its file is read): a fresh session.
+void StartNewGame();
 void ReturnToPlay();
 void StartPlay();
 void EnableControl();

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "game/game_context.h"
+#include "game/game_session.h"
 #include "data/convert.h"
 #include "data/sjis.h"
 #include "render/font.h"
@@ -19,18 +20,9 @@ constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 constexpr std::uint32_t kBlack = 0xFF000000u;
 constexpr int kTextInset = 3;  // from a field's or bar's edge to its text
 
-enum class Pending { None, Ok, Cancel };
+using Pending = InputBoxKeyState::Pending;
 
-struct BoxInput {
-  Pending pending = Pending::None;
-  // The key that closed the box: its repeats are still the box's while it stays down.
-  int closingKey = -1;
-};
-
-BoxInput& Input() {
-  static BoxInput input;
-  return input;
-}
+InputBoxKeyState& Input() { return GetGameSession().inputBoxKeys; }
 
 // Start of the character before pos (Shift-JIS is only decodable from the start).
 std::size_t PreviousCharStart(std::string_view text, std::size_t pos) {
@@ -177,14 +169,11 @@ void CInputBox::PressCancel() {
   Close(*this);
 }
 
-CInputBox& GetInputBox() {
-  static CInputBox box;
-  return box;
-}
+CInputBox& GetInputBox() { return GetGameSession().inputBox; }
 
 void ResetInputBox() {
   GetInputBox() = CInputBox();
-  Input() = BoxInput();
+  Input() = InputBoxKeyState();
 }
 
 bool CreateInputBox() {
@@ -228,7 +217,7 @@ void ShowInputBox() {
   box.window.y = ctx.screenHeight / 2 - box.window.height / 2;
   box.edit.CaretEnd();
   box.window.Show();
-  Input() = BoxInput();
+  Input() = InputBoxKeyState();
   platform::Get().window->SetTextInput(true);
 }
 
@@ -260,7 +249,7 @@ void InputBoxText(const std::string& utf8) {
 bool InputBoxKeyDown(int key) {
   const int code = key & 0xFF;
   CInputBox& box = GetInputBox();
-  BoxInput& input = Input();
+  InputBoxKeyState& input = Input();
   if (!box.window.IsVisible()) {
     if (input.closingKey == code && platform::Get().input->IsKeyDown(code)) return true;
     input.closingKey = -1;
@@ -283,7 +272,7 @@ bool InputBoxKeyDown(int key) {
 InputBoxResult UpdateInputBox() {
   CInputBox& box = GetInputBox();
   if (!box.window.IsVisible()) return InputBoxResult::None;
-  BoxInput& input = Input();
+  InputBoxKeyState& input = Input();
   if (input.pending == Pending::Ok) {
     input.closingKey = vk::Return;
     box.PressOk();

@@ -121,6 +121,15 @@ class CInputBox {
   void PressCancel();
 };
 
+// What the box's key events leave for its update.
+struct InputBoxKeyState {
+  enum class Pending { None, Ok, Cancel };
+  Pending pending = Pending::None;
+  // The key that closed the box: its repeats are still the box's while it stays down.
+  int closingKey = -1;
+};
+
+// The box of the session in force (game_session.h).
 CInputBox& GetInputBox();
 // Back to the state before CreateInputBox (tests).
 void ResetInputBox();

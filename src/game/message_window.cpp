@@ -1,6 +1,7 @@
 #include "game/message_window.h"
 
 #include "game/game_context.h"
+#include "game/game_session.h"
 #include "data/config.h"
 #include "render/font.h"
 #include "render/image_table.h"
@@ -47,10 +48,7 @@ void CMessageWindow::Reset() {
   markerVisible_ = true;
 }
 
-CMessageWindow& GetMessageWindow() {
-  static CMessageWindow window;
-  return window;
-}
+CMessageWindow& GetMessageWindow() { return GetGameSession().messageWindow; }
 
 void BeginMessageWait() {
   GameContext& ctx = GetGameContext();

@@ -56,7 +56,7 @@ class CMessageWindow {
   bool markerVisible_ = true;
 };
 
-// The game's message window.
+// The message window of the session in force (game_session.h).
 CMessageWindow& GetMessageWindow();
 
 // msg_wait: no cursor image, and the game waits in ModeMessageWait for a left click. The text

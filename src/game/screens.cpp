@@ -7,12 +7,14 @@
 #include "core/json_writer.h"
 #include "data/report.h"
 #include "data/sjis.h"
+#include "game/game_session.h"
 #include "game/select.h"
 #include "render/font.h"
 #include "render/image_table.h"
 #include "game/input_box.h"
 #include "render/sprite.h"
 #include "sound/music.h"
+#include "core/process_state.h"
 
 namespace {
 
@@ -38,15 +40,18 @@ const Texts& T() {
   return texts;
 }
 
-struct MainMenuState {
-  int step = MainMenuTop;
+// The windows registered with the main menu: wiring of the process, not of a play-through (the
+// menu's step is the session's).
+struct MainMenuWindows {
   MainMenuWindow windows[MainMenuSave + 1];
 };
 
-MainMenuState& Menu() {
-  static MainMenuState state;
+MainMenuWindows& Menu() {
+  static MainMenuWindows state;
   return state;
 }
+
+int& Step() { return GetGameSession().mainMenuStep; }
 
 bool IsWindowStep(int step) { return step > MainMenuTop && step <= MainMenuSave; }
 
@@ -55,7 +60,7 @@ void OpenWindow(int step) {
   const MainMenuWindow& window = Menu().windows[step];
   if (window.update == nullptr) return;
   if (window.open != nullptr) window.open();
-  Menu().step = step;
+  Step() = step;
 }
 
 // The list a sub-state draws when its window brings no draw of its own.
@@ -77,7 +82,7 @@ CSelectMgr* ActiveList() {
     case ModeTitle: return &GetSelectList(SelectListId::TitleMenu);
     case ModeLoadMenu: return &GetSelectList(SelectListId::LoadList);
     case ModeSavePoint: return &GetSelectList(SelectListId::SaveListPoint);
-    case ModeMainMenu: return StepList(Menu().step);
+    case ModeMainMenu: return StepList(Step());
     case ModeChoice: return &GetSelectList(SelectListId::ScriptChoice);
     default: return nullptr;
   }
@@ -100,8 +105,9 @@ bool UpdateTitleMenu() {
   if (list.Poll() != CSelectMgr::Decided) return true;
   const std::string id = list.GetSelectedId();
   if (id == "ID_End") return false;
-  // "ID_Start" builds the new game and starts play, "ID_Continue" opens the load menu; both
-  // arrive with the world and the save files. Until then the decision's sound is all they do.
+  // "ID_Start" builds the new game (StartNewGame) and starts play, "ID_Continue" opens the load
+  // menu; both arrive with the world and the save files. Until then the decision's sound is all
+  // they do: a fresh session now would empty the title list while the title is still shown.
   return true;
 }
 
@@ -165,7 +171,7 @@ void SetUpMainMenu() {
   action.Add(T().discard);
   // The item list's cells are filled with the player's items by the item window.
   SetUpSelectList(SelectListId::ItemList);
-  Menu().step = MainMenuTop;
+  Step() = MainMenuTop;
 }
 
 bool UpdateTopMenu() {
@@ -189,7 +195,7 @@ bool UpdateTopMenu() {
 }
 
 bool UpdateMainMenu() {
-  const int step = Menu().step;
+  const int step = Step();
   if (step == MainMenuTop) {
     if (UpdateTopMenu()) {
       EnableControl();
@@ -200,13 +206,13 @@ bool UpdateMainMenu() {
   if (IsWindowStep(step) && Menu().windows[step].update != nullptr) {
     Menu().windows[step].update();
   } else {
-    Menu().step = MainMenuTop;  // a sub-state nobody drives would lock the menu
+    Step() = MainMenuTop;  // a sub-state nobody drives would lock the menu
   }
   return true;
 }
 
 void DrawMainMenu() {
-  const int step = Menu().step;
+  const int step = Step();
   if (IsWindowStep(step) && Menu().windows[step].draw != nullptr) {
     Menu().windows[step].draw();
     return;
@@ -214,8 +220,8 @@ void DrawMainMenu() {
   if (CSelectMgr* list = StepList(step)) list->Draw();
 }
 
-int GetMainMenuStep() { return Menu().step; }
-void SetMainMenuStep(int step) { Menu().step = step; }
+int GetMainMenuStep() { return Step(); }
+void SetMainMenuStep(int step) { Step() = step; }
 
 // --- script choice ---
 
@@ -247,7 +253,7 @@ void WriteScreensState(JsonWriter& json) {
   } else {
     json.Null("selectList");
   }
-  json.Int("mainMenuStep", Menu().step);
+  json.Int("mainMenuStep", Step());
   const CInputBox& box = GetInputBox();
   json.BeginObject("inputBox");
   json.Bool("shown", box.window.IsVisible());
@@ -258,3 +264,7 @@ void WriteScreensState(JsonWriter& json) {
   json.BeginArray("rect").Int({}, box.window.x).Int({}, box.window.y).Int({}, box.window.width).Int({}, box.window.height).EndArray();
   json.EndObject();
 }
+
+namespace {
+const ProcessStateReset kMainMenuWindowsReset("main menu windows", ResetStage::Game, [] { Menu() = MainMenuWindows{}; });
+}  // namespace

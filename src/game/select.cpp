@@ -6,6 +6,7 @@
 #include "data/config.h"
 #include "data/event_log.h"
 #include "data/sjis.h"
+#include "game/game_session.h"
 #include "render/font.h"
 #include "render/image_table.h"
 #include "render/sprite.h"
@@ -186,14 +187,11 @@ const ListSpec& Spec(SelectListId id) {
 
 }  // namespace
 
-SelectLists& GetSelectLists() {
-  static SelectLists* lists = [] {
-    auto* made = new SelectLists();
-    for (int i = 0; i < static_cast<int>(SelectListId::Count); ++i) made->lists[i].SetLogName(kSpecs[i].name);
-    return made;
-  }();
-  return *lists;
+SelectLists::SelectLists() {
+  for (int i = 0; i < static_cast<int>(SelectListId::Count); ++i) lists[i].SetLogName(kSpecs[i].name);
 }
+
+SelectLists& GetSelectLists() { return GetGameSession().selectLists; }
 
 CSelectMgr& GetSelectList(SelectListId id) { return GetSelectLists()[id]; }
 

@@ -133,10 +133,12 @@ enum class SelectListId {
 };
 
 struct SelectLists {
+  SelectLists();  // each list with its log name
   CSelectMgr lists[static_cast<int>(SelectListId::Count)];
   CSelectMgr& operator[](SelectListId id) { return lists[static_cast<int>(id)]; }
 };
 
+// The lists of the session in force (game_session.h).
 SelectLists& GetSelectLists();
 CSelectMgr& GetSelectList(SelectListId id);
 // The log name of a list ("title", "main_menu", "item_list", ...).

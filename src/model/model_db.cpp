@@ -3,6 +3,7 @@
 #include "data/convert.h"
 #include "data/file_system.h"
 #include "data/table_loader.h"
+#include "core/process_state.h"
 
 void ModelDB::ParseLine(const char* line) {
   KeyValue kv;
@@ -143,3 +144,7 @@ Collada* ModelDBCntr::GetModel(const std::string& id) const {
   const ModelDB* r = Find(id);
   return r != nullptr ? r->model.get() : nullptr;
 }
+
+namespace {
+const ProcessStateReset kModelTableReset("model table", ResetStage::DeviceObjects, [] { ModelDBCntr::Get().Clear(); });
+}  // namespace

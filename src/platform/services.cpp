@@ -1,5 +1,6 @@
 #include "platform/services.h"
 
+#include "core/process_state.h"
 #include "platform/null/null_audio.h"
 #include "platform/null/null_backend.h"
 
@@ -61,5 +62,12 @@ void InstallNull() {
   DefaultNullAudio().Reset();
   ServicesInstance().audio = &DefaultNullAudio();
 }
+
+namespace {
+const ProcessStateReset kPlatformServicesReset("platform services", ResetStage::Backend, [] {
+  InstallNull();
+  Get().fonts = nullptr;
+});
+}  // namespace
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "data/process_exit.h"
 #include "platform/services.h"
 #include "data/sjis.h"
+#include "core/process_state.h"
 
 namespace {
 
@@ -469,3 +470,8 @@ void RestoreTextTransforms() {
   device->SetTransform(TransformType::View, ctx.savedView);
   device->SetTransform(TransformType::Projection, ctx.savedProjection);
 }
+
+namespace {
+const ProcessStateReset kGameFontsReset("game fonts", ResetStage::DeviceObjects, [] { ReleaseGameFonts(); });
+const ProcessStateReset kTextStateReset("text state", ResetStage::DeviceObjects, [] { GetTextDrawState() = TextDrawState{}; });
+}  // namespace

@@ -6,6 +6,7 @@
 #include "data/report.h"
 #include "data/sjis.h"
 #include "data/table_loader.h"
+#include "core/process_state.h"
 
 CImageDB::~CImageDB() = default;
 
@@ -36,3 +37,7 @@ ITexture* GetTexture(const std::string& id) {
   CImageDB* record = GetImageDBMgr().GetDBPtr(id);
   return record->texture != nullptr ? record->texture->texture.get() : nullptr;
 }
+
+namespace {
+const ProcessStateReset kImageTableReset("image table", ResetStage::DeviceObjects, [] { GetImageDBMgr().Clear(); });
+}  // namespace

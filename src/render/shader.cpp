@@ -4,6 +4,7 @@
 
 #include "data/file_system.h"
 #include "data/log.h"
+#include "core/process_state.h"
 
 namespace {
 
@@ -148,3 +149,7 @@ void CShaderRelay::Apply() {
   const Vector3& eye = shader.EyePosition();
   effect.SetVector(shader.Handle(ShaderParam::EyePos), {eye.x, eye.y, eye.z, 0.0f});
 }
+
+namespace {
+const ProcessStateReset kShaderReset("shader", ResetStage::DeviceObjects, [] { ShaderMgr::Get().Release(); });
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include "data/report.h"
 #include "data/sjis.h"
+#include "core/process_state.h"
 
 namespace {
 
@@ -145,3 +146,7 @@ CSprite& GetSprite() {
   static CSprite* sprite = new CSprite();  // lives until the process ends
   return *sprite;
 }
+
+namespace {
+const ProcessStateReset kSpriteReset("sprite", ResetStage::DeviceObjects, [] { GetSprite().Release(); });
+}  // namespace

@@ -9,6 +9,7 @@
 #include "data/table_loader.h"
 #include "platform/services.h"
 #include "sound/audio_device.h"
+#include "core/process_state.h"
 
 namespace {
 
@@ -35,11 +36,17 @@ std::string CBGMDBMgr::Track(const std::string& id) const {
   return std::string();
 }
 
-CDirectShow::~CDirectShow() {
+CDirectShow::~CDirectShow() { Reset(); }
+
+void CDirectShow::Reset() {
   Stop();
   if (graph_ == Graph::Loaded) {
     if (platform::IAudio* audio = platform::Get().audio) audio->FreeMusic();
   }
+  graph_ = Graph::None;
+  looping_ = false;
+  current_.clear();
+  stored_.clear();
 }
 
 bool CDirectShow::SetTrack(const std::string& name) {
@@ -120,3 +127,8 @@ CDirectShow& GetMusicPlayer() {
 }
 
 void StartMusicById(const std::string& id) { GetMusicPlayer().StartById(GetBGMDBMgr(), id); }
+
+namespace {
+const ProcessStateReset kMusicTableReset("music table", ResetStage::Sounds, [] { GetBGMDBMgr() = CBGMDBMgr(); });
+const ProcessStateReset kMusicPlayerReset("music player", ResetStage::Sounds, [] { GetMusicPlayer().Reset(); });
+}  // namespace

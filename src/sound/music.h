@@ -47,6 +47,8 @@ class CDirectShow {
   virtual ~CDirectShow();
   CDirectShow(const CDirectShow&) = delete;
   CDirectShow& operator=(const CDirectShow&) = delete;
+  // Stops the music, lets the track go and forgets the current and the stored track.
+  void Reset();
 
   // Empty name: Stop, no current track, false. The current track's name: true, nothing reloaded
   // (a playing track plays on). Another name: it becomes the current track, then LoadFile.

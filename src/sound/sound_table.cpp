@@ -8,6 +8,7 @@
 #include "data/table_loader.h"
 #include "platform/services.h"
 #include "sound/audio_device.h"
+#include "core/process_state.h"
 
 namespace {
 constexpr const char* kLoadTag = "CSoundDBMgr::Load";
@@ -79,3 +80,7 @@ CSoundDBMgr& GetSoundDBMgr() {
   static CSoundDBMgr* table = new CSoundDBMgr();
   return *table;
 }
+
+namespace {
+const ProcessStateReset kSoundTableReset("sound table", ResetStage::Sounds, [] { GetSoundDBMgr() = CSoundDBMgr(); });
+}  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/geometry.h"
+#include "core/process_state.h"
 
 namespace {
 
@@ -118,3 +119,7 @@ void CPosture::Translate(float x, float y, float z) {
 void CPosture::RemoveScale() { matrix_ = ::RemoveScale(matrix_); }
 
 void CPosture::ClearRotation() { matrix_ = RemoveRotation(matrix_); }
+
+namespace {
+const ProcessStateReset kPostureLastTurnReset("posture last turn", ResetStage::World, [] { CPosture::ResetLastTurn(); });
+}  // namespace

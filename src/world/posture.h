@@ -64,6 +64,8 @@ class CPosture {
   virtual void ClearRotation();
 
   static const Matrix& LastTurn() { return lastTurn_; }
+  // The last turn as at process start.
+  static void ResetLastTurn() { lastTurn_ = Matrix{}; }
 
  private:
   Matrix matrix_;

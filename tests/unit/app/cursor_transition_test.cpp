@@ -18,9 +18,7 @@ class CursorTransition : public DataRootTest {
  protected:
   void SetUp() override {
     DataRootTest::SetUp();
-    ResetGameContext();
     GetGameContext().device = &device_;
-    GetImageDBMgr().Clear();
     std::string table;
     int size = 1;
     for (const char* id : {"search_cursor", "found_cursor", "select_cursor", "transition", "title"}) {
@@ -36,12 +34,6 @@ class CursorTransition : public DataRootTest {
     Write("basic_data/image_db.txt", table);
     ASSERT_TRUE(GetImageDBMgr().Load(GetGameContext().device));
     ASSERT_TRUE(GetSprite().Create(&device_));
-  }
-  void TearDown() override {
-    GetSprite().Release();
-    GetImageDBMgr().Clear();
-    ResetGameContext();
-    DataRootTest::TearDown();
   }
   platform::NullBackend& Backend() { return *static_cast<platform::NullBackend*>(platform::Get().backend); }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/process_state.h"
 #include "render/font.h"
 #include "app/device.h"
 #include "app/game.h"
@@ -19,19 +20,13 @@ namespace {
 class GameFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::InstallNull();
-    ResetGameContext();
-    ResetConfig();
+    ResetProcessState();
     device_ = std::make_unique<platform::NullGraphicsDevice>(640, 480);
     GetGameContext().device = device_.get();
     platform::Get().device = device_.get();
     LoadImages();
   }
-  void TearDown() override {
-    GetImageDBMgr().Clear();
-    GetGameContext().device = nullptr;
-    platform::InstallNull();
-  }
+  void TearDown() override { ResetProcessState(); }
 
   // The screens draw their images every frame: the title and the cursors.
   void LoadImages() {

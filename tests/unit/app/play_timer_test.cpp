@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "core/process_state.h"
 #include "game/game_context.h"
 #include "app/play_timer.h"
 #include "platform/null/null_backend.h"
@@ -19,15 +20,8 @@ platform::NullClock& Clock() {
 
 class PlayTimer : public testing::Test {
  protected:
-  void SetUp() override {
-    platform::InstallNull();
-    ResetGameContext();
-  }
-  void TearDown() override {
-    ReleaseGameFonts();
-    platform::Get().fonts = nullptr;
-    ResetGameContext();
-  }
+  void SetUp() override { ResetProcessState(); }
+  void TearDown() override { ResetProcessState(); }
 };
 
 TEST(PlayTimerFormat, HoursMinutesSecondsWithNoLimitOnTheHours) {

@@ -6,8 +6,17 @@
 #include <vector>
 
 #include "app/input_script.h"
+#include "core/process_state.h"
 #include "app/program.h"
 #include "data/config.h"
+#include "data/event_log.h"
+#include "data/file_system.h"
+#include "game/game_context.h"
+#include "game/select.h"
+#include "render/font.h"
+#include "render/image_table.h"
+#include "render/shader.h"
+#include "render/sprite.h"
 #include "platform/null/null_backend.h"
 #include "test_support.h"
 
@@ -100,7 +109,7 @@ class FocusBackend : public platform::NullBackend {
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetConfig();
+    ResetProcessState();
     root_.Write("basic_data/config_db.txt", "begin\r\ngame_title=Test\r\nscreen_size=320,200\r\nfps=60\r\nend\r\n");
     root_.Write("basic_data/player_init_info.txt", "begin\nname=Hero\nend\n");
     root_.Write("basic_data/start_point.txt", StartPoint());
@@ -115,7 +124,7 @@ class ProgramTest : public ::testing::Test {
     root_.Write("image/title.png", "decoded by the null backend");
     root_.Write("image/cursor.png", "decoded by the null backend");
   }
-  void TearDown() override { ResetConfig(); }
+  void TearDown() override { ResetProcessState(); }
 
   // Runs the program on the null backend; returns the exit code.
   int Run(std::vector<std::string> args) {
@@ -358,6 +367,33 @@ TEST_F(ProgramTest, SameSeedAndInputGiveTheSameState) {
   }
   EXPECT_EQ(states[0], states[1]);
   EXPECT_NE(states[0].find("\"pointer\": [\n    100,\n    50\n  ]"), std::string::npos) << states[0];
+}
+
+TEST_F(ProgramTest, AFinishedRunLeavesTheProcessBareForTheNext) {
+  const std::vector<std::string> args = {"--fast", "--seed", "3", "--frames", "4", "--log", Path("log.txt"),
+                                         "--state", "exit:" + Path("exit.json"), root_.root()};
+  ASSERT_EQ(Run(args), 0);
+  const std::string first = ReadFile(Path("exit.json"));
+  // The run had the title list, the tables, the device and its objects; none of it outlives it.
+  EXPECT_TRUE(GetSelectList(SelectListId::TitleMenu).Cells().empty());
+  EXPECT_TRUE(GetImageDBMgr().Records().empty());
+  EXPECT_FALSE(GetSprite().IsCreated());
+  EXPECT_FALSE(ShaderMgr::Get().IsReady());
+  EXPECT_FALSE(GetLargeFont().IsCreated());
+  EXPECT_EQ(GetGameContext().device, nullptr);
+  EXPECT_EQ(GetGameContext().frame, 0);
+  EXPECT_EQ(GetConfig().screenWidth, CConfigDB().screenWidth);
+  EXPECT_FALSE(EventLog::Get().IsOpen());
+  EXPECT_TRUE(GetDataRoot().empty());
+  EXPECT_EQ(platform::Get().device, nullptr);
+  EXPECT_EQ(platform::Get().fonts, nullptr);
+  EXPECT_NE(platform::Get().backend, backend_);
+
+  ASSERT_EQ(Run(args), 0);
+  auto timeless = [](const std::string& json) {
+    return std::regex_replace(json, std::regex("\"(playSeconds|measuredFps)\": [0-9]+"), "");
+  };
+  EXPECT_EQ(timeless(ReadFile(Path("exit.json"))), timeless(first));
 }
 
 TEST_F(ProgramTest, BadCommandLinesAndScriptsAreRefusedWithTheirPlace) {

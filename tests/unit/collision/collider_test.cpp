@@ -15,14 +15,11 @@
 #include "core/geometry.h"
 #include "render/shader.h"
 #include "test_support.h"
+#include "vector_support.h"
 
 namespace {
 
-void ExpectVec(const Vector3& actual, const Vector3& expected, float tolerance = 1e-5f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using testing_support::ExpectVec;
 
 class FakeOwner : public IColliderOwner {
  public:
@@ -279,7 +276,6 @@ class ColliderDrawing : public DataRootTest {
     Records()["m"] = {{0, 0, 0}, {0, 2, 0}, 0.5f};
   }
   void TearDown() override {
-    ShaderMgr::Get().Release();
     DataRootTest::TearDown();
   }
   FillRecordingDevice device_;

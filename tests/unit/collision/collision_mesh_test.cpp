@@ -5,14 +5,11 @@
 #include <cmath>
 
 #include "collision/collision_mesh.h"
+#include "vector_support.h"
 
 namespace {
 
-void ExpectVec(const Vector3& actual, const Vector3& expected, float tolerance = 1e-6f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using testing_support::ExpectVec;
 
 class Mesh : public testing::TestWithParam<CollisionSearch> {
  protected:
@@ -40,8 +37,8 @@ TEST_P(Mesh, FacesKeepTheirCornersAndAUnitNormal) {
   CollisionMesh mesh(GetParam());
   AddFloor(mesh);
   ASSERT_EQ(mesh.Faces().size(), 2u);
-  ExpectVec(mesh.Faces()[0].n, {0, 1, 0});
-  ExpectVec(mesh.Faces()[1].n, {0, 1, 0});
+  ExpectVec(mesh.Faces()[0].n, {0, 1, 0}, 1e-6f);
+  ExpectVec(mesh.Faces()[1].n, {0, 1, 0}, 1e-6f);
 }
 
 TEST_P(Mesh, ASphereSunkIntoTheFloorRestsOnItWithOneContactNormal) {
@@ -50,11 +47,11 @@ TEST_P(Mesh, ASphereSunkIntoTheFloorRestsOnItWithOneContactNormal) {
   CShapeInfo probe = Sphere({0.3f, 0.3f, -0.5f}, 0.5f);
   ASSERT_TRUE(mesh.SphereQuery(probe));
   EXPECT_TRUE(probe.hit);
-  ExpectVec(probe.position, {0.3f, 0.5f, -0.5f});
+  ExpectVec(probe.position, {0.3f, 0.5f, -0.5f}, 1e-6f);
   ASSERT_EQ(probe.contactNormals.size(), 1u);
-  ExpectVec(probe.contactNormals[0], {0, 1, 0});
+  ExpectVec(probe.contactNormals[0], {0, 1, 0}, 1e-6f);
   ASSERT_EQ(probe.contactPoints.size(), 1u);
-  ExpectVec(probe.contactPoints[0], {0.3f, 0.5f, -0.5f});
+  ExpectVec(probe.contactPoints[0], {0.3f, 0.5f, -0.5f}, 1e-6f);
 }
 
 TEST_P(Mesh, FacesAreOneSidedAndAnExactTouchIsNoHit) {
@@ -90,8 +87,8 @@ TEST_P(Mesh, ARayIsCutAtTheFloorWithItsNormal) {
   CShapeInfo probe = Ray({0, 5, 0}, {0, -10, 0});
   probe.hitNormal = {7, 7, 7};
   ASSERT_TRUE(mesh.SegmentQuery(probe));
-  ExpectVec(probe.axis, {0, -5, 0});
-  ExpectVec(probe.hitNormal, {0, 1, 0});
+  ExpectVec(probe.axis, {0, -5, 0}, 1e-6f);
+  ExpectVec(probe.hitNormal, {0, 1, 0}, 1e-6f);
   ExpectVec(probe.position, {0, 5, 0}, 0);
 }
 
@@ -218,7 +215,7 @@ TEST_P(Mesh, ACapsuleTestsItsTwoEndSpheres) {
   ASSERT_TRUE(ceiling.CapsuleQuery(up));
   ExpectVec(up.position, {-0.5f, -0.3f, 0.5f}, 1e-6f);
   ASSERT_EQ(up.contactNormals.size(), 1u);
-  ExpectVec(up.contactNormals[0], {0, -1, 0});
+  ExpectVec(up.contactNormals[0], {0, -1, 0}, 1e-6f);
 
   Vector3 at{0.2f, 0.1f, 0.2f};
   CShapeInfo alone;

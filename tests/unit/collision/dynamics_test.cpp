@@ -2,23 +2,20 @@
 #include <gtest/gtest.h>
 
 #include "collision/dynamics.h"
+#include "vector_support.h"
 
 namespace {
 
-void ExpectVec(const Vector3& actual, const Vector3& expected) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-6f);
-  EXPECT_NEAR(actual.y, expected.y, 1e-6f);
-  EXPECT_NEAR(actual.z, expected.z, 1e-6f);
-}
+using testing_support::ExpectVec;
 
 TEST(Dynamics, StepPullsDownAndDampsOnlyTheHorizontalSpeed) {
   CDynamics dynamics(0.01f, 5.0f);
   dynamics.SetVelocity(1, 0, 0);
   dynamics.Step();
-  ExpectVec(dynamics.GetVelocity(), {0.7f, -0.01f, 0});
+  ExpectVec(dynamics.GetVelocity(), {0.7f, -0.01f, 0}, 1e-6f);
   dynamics.SetVelocity(0, 2, 1);
   dynamics.Step();
-  ExpectVec(dynamics.GetVelocity(), {0, 1.99f, 0.7f});
+  ExpectVec(dynamics.GetVelocity(), {0, 1.99f, 0.7f}, 1e-6f);
 }
 
 TEST(Dynamics, EveryChangeEndsWithTheSpeedClamp) {
@@ -39,34 +36,34 @@ TEST(Dynamics, EveryChangeEndsWithTheSpeedClamp) {
   }
   CDynamics dynamics(0.0f, 0.5f);
   dynamics.SetVelocity(3, 4, 0);
-  ExpectVec(dynamics.GetVelocity(), {0.499f * 0.6f, 0.499f * 0.8f, 0});
+  ExpectVec(dynamics.GetVelocity(), {0.499f * 0.6f, 0.499f * 0.8f, 0}, 1e-6f);
 }
 
 TEST(Dynamics, ALimitOfNoLengthAllowsNoSpeedInsteadOfReversingIt) {
   CDynamics dynamics(0.01f, 0.0f);
   dynamics.SetVelocity(0.2f, 0, 0);
-  ExpectVec(dynamics.GetVelocity(), {0, 0, 0});
+  ExpectVec(dynamics.GetVelocity(), {0, 0, 0}, 1e-6f);
   dynamics.Step();
-  ExpectVec(dynamics.GetVelocity(), {0, 0, 0});
+  ExpectVec(dynamics.GetVelocity(), {0, 0, 0}, 1e-6f);
 }
 
 TEST(Dynamics, AContactKeepsHalfTheSlideAndBouncesThirtyPercent) {
   CDynamics floor(0.01f, 5.0f);
   floor.SetVelocity(0, -0.2f, 0);
   floor.RespondToContact({0, 1, 0});
-  ExpectVec(floor.GetVelocity(), {0, 0.06f, 0});
+  ExpectVec(floor.GetVelocity(), {0, 0.06f, 0}, 1e-6f);
 
   CDynamics wall(0.01f, 5.0f);
   wall.SetVelocity(-0.2f, 0, 0.2f);
   wall.RespondToContact({1, 0, 0});
-  ExpectVec(wall.GetVelocity(), {0.06f, 0, 0.1f});
+  ExpectVec(wall.GetVelocity(), {0.06f, 0, 0.1f}, 1e-6f);
 
   // Moving away from or along the surface changes nothing.
   CDynamics away(0.01f, 5.0f);
   away.SetVelocity(0.3f, 0.2f, 0);
   away.RespondToContact({0, 1, 0});
   away.RespondToContact({0, 0, 1});
-  ExpectVec(away.GetVelocity(), {0.3f, 0.2f, 0});
+  ExpectVec(away.GetVelocity(), {0.3f, 0.2f, 0}, 1e-6f);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/process_state.h"
 #include "collision/collider.h"
 #include "data/file_system.h"
 #include "platform/sdl/sdl_backend.h"
@@ -61,6 +62,7 @@ class OutlineRender : public testing::Test {
 
   void SetUp() override {
     ASSERT_NE(backend_, nullptr);
+    ResetProcessState();
     oldCwd_ = std::filesystem::current_path();
     std::filesystem::current_path(cwd_.path());
     std::string error;
@@ -74,7 +76,7 @@ class OutlineRender : public testing::Test {
     device_->SetRenderState(RenderState::FillMode, d3d::FillSolid);
   }
   void TearDown() override {
-    ShaderMgr::Get().Release();
+    ResetProcessState();
     device_.reset();
     std::filesystem::current_path(oldCwd_);
   }

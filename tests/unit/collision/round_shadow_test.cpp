@@ -62,10 +62,7 @@ class RoundShadowDrawing : public DataRootTest {
           testing_support::ReadFile(std::filesystem::path(MAHOROBA_SOURCE_DIR) / "demo" / "fxfile" / "Lambert.fx"));
     ASSERT_TRUE(ShaderMgr::Get().Init(device_, "Lambert.fx"));
   }
-  void TearDown() override {
-    ShaderMgr::Get().Release();
-    DataRootTest::TearDown();
-  }
+
   platform::NullGraphicsDevice device_{320, 240};
 };
 

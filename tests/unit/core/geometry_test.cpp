@@ -10,14 +10,11 @@
 #include "core/geometry.h"
 #include "core/path.h"
 #include "render/device_geometry.h"
+#include "vector_support.h"
 
 namespace {
 
-void ExpectVec(const Vector3& actual, const Vector3& expected, float tolerance = 1e-5f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using testing_support::ExpectVec;
 
 TEST(Geometry, AngleBetweenStaysJustInsideTheEnds) {
   EXPECT_NEAR(AngleBetween({1, 0, 0}, {2, 0, 0}), 0.081f, 0.001f);

@@ -11,14 +11,6 @@ namespace {
 
 class ConfigTest : public DataRootTest {
  protected:
-  void SetUp() override {
-    DataRootTest::SetUp();
-    ResetConfig();
-  }
-  void TearDown() override {
-    ResetConfig();
-    DataRootTest::TearDown();
-  }
   const CConfigDB& LoadConfig(const std::string& bytes) {
     Write("basic_data/config_db.txt", bytes);
     EXPECT_TRUE(CConfigDBMgr::Load());

@@ -8,27 +8,23 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
 
+#include "core/process_state.h"
 #include "data/file_system.h"
 #include "platform/null/null_backend.h"
 #include "platform/services.h"
+#include "test_support.h"
 
 class DataRootTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = std::filesystem::temp_directory_path() /
-            ("mahoroba-data-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-             std::to_string(::getpid()));
-    std::filesystem::remove_all(root_);
+    root_ = temp_.path();
     std::filesystem::create_directories(root_ / "basic_data");
+    ResetProcessState();
     SetDataRoot(root_.string());
-    platform::InstallNull();
   }
   void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
+    ResetProcessState();
   }
 
   // Writes bytes exactly as given (no newline translation).
@@ -46,5 +42,6 @@ class DataRootTest : public ::testing::Test {
     return static_cast<platform::NullBackend*>(platform::Get().backend)->MessageBox();
   }
 
+  testing_support::TempDir temp_;
   std::filesystem::path root_;
 };

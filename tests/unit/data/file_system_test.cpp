@@ -10,6 +10,7 @@
 #include <string>
 
 #include "data/sjis.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -44,17 +45,13 @@ class DataPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
     savedRoot_ = GetDataRoot();
-    std::string pattern = (fs::temp_directory_path() / "mahoroba-paths-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    base_ = pattern;
+    base_ = dir_.path();
     fs::create_directories(base_ / "root");
     fs::create_directories(base_ / "outside");
     SetDataRoot((base_ / "root").string());
   }
   void TearDown() override {
     SetDataRoot(savedRoot_);
-    std::error_code ignored;
-    fs::remove_all(base_, ignored);
   }
 
   // Writes a file under the root; the name is a host (UTF-8 or raw byte) name.
@@ -62,6 +59,7 @@ class DataPathTest : public ::testing::Test {
   std::string Root() const { return GetDataRoot(); }
   std::string Host(const std::string& relative) const { return (base_ / "root" / relative).string(); }
 
+  testing_support::TempDir dir_;
   fs::path base_;
   std::string savedRoot_;
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/process_state.h"
 #include "game/game_context.h"
 #include "data/config.h"
 #include "data/sjis.h"
@@ -29,17 +30,11 @@ void UpdateInputBoxMode() { EXPECT_TRUE(GetModeEntry(ModeInputBox).update()); }
 class InputBoxTest : public testing::Test {
  protected:
   void SetUp() override {
-    platform::InstallNull();
-    ResetGameContext();
-    ResetInputBox();
+    ResetProcessState();
     ASSERT_TRUE(CreateInputBox());
     GetGameContext().mode = ModeInputBox;
   }
-  void TearDown() override {
-    ResetInputBox();
-    ResetGameContext();
-    platform::InstallNull();
-  }
+  void TearDown() override { ResetProcessState(); }
 
   platform::NullBackend& Null() { return static_cast<platform::NullBackend&>(*platform::Get().backend); }
   // A fresh left click at a point of a button, in game-window pixels.
@@ -315,12 +310,11 @@ class InputBoxRender : public testing::Test {
 
   void SetUp() override {
     ASSERT_NE(backend_, nullptr);
+    ResetProcessState();
     platform::Install(*backend_);
     std::string error;
     device_ = backend_->CreateDevice(kW, kH, error);
     ASSERT_NE(device_, nullptr) << error;
-    ResetGameContext();
-    ResetInputBox();
     GameContext& ctx = GetGameContext();
     ctx.device = device_.get();
     PrepareTextState(device_.get(), kW, kH);
@@ -336,13 +330,8 @@ class InputBoxRender : public testing::Test {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
   void TearDown() override {
-    ReleaseGameFonts();
-    GetSprite().Release();
-    platform::Get().fonts = nullptr;
-    ResetInputBox();
-    ResetGameContext();
+    ResetProcessState();
     device_.reset();
-    platform::InstallNull();
   }
 
   Image DrawFrame() {

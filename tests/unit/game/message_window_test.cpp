@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/process_state.h"
 #include "game/game_context.h"
 #include "data/config.h"
 #include "data/sjis.h"
@@ -38,9 +39,7 @@ ITexture* Lookup(const std::string& id) {
 class MessageWindow : public testing::Test {
  protected:
   void SetUp() override {
-    platform::InstallNull();
-    ResetGameContext();
-    GetConfig() = CConfigDB();
+    ResetProcessState();
     GameContext& ctx = GetGameContext();
     ctx.screenWidth = kW;
     ctx.screenHeight = kH;
@@ -52,9 +51,7 @@ class MessageWindow : public testing::Test {
   }
   void TearDown() override {
     font_.Release();
-    platform::Get().fonts = nullptr;
-    ResetGameContext();
-    GetConfig() = CConfigDB();
+    ResetProcessState();
   }
 
   // Draws one frame and tells whether the marker was drawn.

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "core/process_state.h"
 #include "app/device.h"
 #include "app/game.h"
 #include "game/game_context.h"
@@ -95,6 +96,7 @@ class ScreensSdl : public testing::Test {
 
   void SetUp() override {
     ASSERT_NE(backend_, nullptr);
+    ResetProcessState();
     // A box must never wait for a person, whatever display the tests run under.
     const char* display = std::getenv("DISPLAY");
     if (display != nullptr) savedDisplay_ = display;
@@ -107,9 +109,6 @@ class ScreensSdl : public testing::Test {
     services.input = &*input_;
     services.messageBox = &*box_;
     services.fonts = fonts_;
-    ResetGameContext();
-    ResetConfig();
-    ResetInputBox();
     SetDataRoot(MAHOROBA_SOURCE_DIR "/demo/");
     ASSERT_TRUE(CConfigDBMgr::Load());
     GameContext& ctx = GetGameContext();
@@ -126,15 +125,7 @@ class ScreensSdl : public testing::Test {
     EnterTitle();
   }
   void TearDown() override {
-    GetImageDBMgr().Clear();
-    ReleaseGameFonts();
-    GetSprite().Release();
-    ReleaseDevice();
-    ResetInputBox();
-    SetMainMenuStep(MainMenuTop);
-    ResetGameContext();
-    ResetConfig();
-    platform::InstallNull();
+    ResetProcessState();
     input_.reset();
     box_.reset();
     if (savedDisplay_.empty()) {

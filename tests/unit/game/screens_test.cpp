@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/process_state.h"
 #include "game/game_context.h"
 #include "core/json_writer.h"
 #include "data/config.h"
@@ -23,9 +24,7 @@ namespace {
 class ScreensTest : public testing::Test {
  protected:
   void SetUp() override {
-    platform::InstallNull();
-    ResetGameContext();
-    ResetConfig();
+    ResetProcessState();
     root_.Write("basic_data/sound_db.txt",
                 "begin\nid=decision\npath=decision.wav\nend\nbegin\nid=cancel\npath=cancel.wav\nend\n");
     root_.Write("sound/decision.wav", "-");
@@ -34,15 +33,7 @@ class ScreensTest : public testing::Test {
     ASSERT_TRUE(GetSoundDBMgr().Load());
     ASSERT_TRUE(EventLog::Get().Open(LogPath()));
   }
-  void TearDown() override {
-    EventLog::Get().Close();
-    for (int step = MainMenuItems; step <= MainMenuSave; ++step) SetMainMenuWindow(step, MainMenuWindow{});
-    SetMainMenuStep(MainMenuTop);
-    ResetInputBox();
-    ResetGameContext();
-    ResetConfig();
-    platform::InstallNull();
-  }
+  void TearDown() override { ResetProcessState(); }
 
   std::string LogPath() const { return (root_.path() / "events.log").string(); }
   platform::NullBackend& Null() { return static_cast<platform::NullBackend&>(*platform::Get().backend); }

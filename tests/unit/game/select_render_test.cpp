@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "core/process_state.h"
 #include "game/game_context.h"
 #include "data/config.h"
 #include "data/file_system.h"
@@ -48,13 +49,12 @@ class SelectRender : public testing::Test {
 
   void SetUp() override {
     ASSERT_NE(backend_, nullptr);
+    ResetProcessState();
     platform::Install(*backend_);
     platform::Get().messageBox = &boxes_;
     std::string error;
     device_ = backend_->CreateDevice(kW, kH, error);
     ASSERT_NE(device_, nullptr) << error;
-    ResetGameContext();
-    ResetConfig();
     GameContext& ctx = GetGameContext();
     ctx.screenWidth = kW;
     ctx.screenHeight = kH;
@@ -78,14 +78,8 @@ class SelectRender : public testing::Test {
     ASSERT_TRUE(GetImageDBMgr().Load(GetGameContext().device));
   }
   void TearDown() override {
-    GetImageDBMgr().Clear();
-    ReleaseGameFonts();
-    GetSprite().Release();
-    platform::Get().fonts = nullptr;
-    ResetGameContext();
-    ResetConfig();
+    ResetProcessState();
     device_.reset();
-    platform::InstallNull();
   }
 
   Image Draw(CSelectMgr& list) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/process_state.h"
 #include "game/game_context.h"
 #include "data/config.h"
 #include "data/event_log.h"
@@ -20,9 +21,7 @@ namespace {
 class SelectTest : public testing::Test {
  protected:
   void SetUp() override {
-    platform::InstallNull();
-    ResetGameContext();
-    ResetConfig();
+    ResetProcessState();
     root_.Write("basic_data/sound_db.txt",
                 "begin\nid=decision\npath=decision.wav\nend\nbegin\nid=cancel\npath=cancel.wav\nend\n");
     root_.Write("sound/decision.wav", "-");
@@ -31,12 +30,7 @@ class SelectTest : public testing::Test {
     ASSERT_TRUE(GetSoundDBMgr().Load());
     ASSERT_TRUE(EventLog::Get().Open((root_.path() / "events.log").string()));
   }
-  void TearDown() override {
-    EventLog::Get().Close();
-    ResetGameContext();
-    ResetConfig();
-    platform::InstallNull();
-  }
+  void TearDown() override { ResetProcessState(); }
 
   platform::NullInput& Input() { return static_cast<platform::NullBackend&>(*platform::Get().backend).Input(); }
   // The hold counters as PollKeys leaves them: 1 = went down this frame.

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "core/process_state.h"
 #include "data/file_system.h"
 #include "model/collada.h"
 #include "model/model_memory.h"
@@ -19,9 +20,10 @@ namespace {
 class ExporterFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::InstallNull();
+    ResetProcessState();
     SetDataRoot(std::string(MAHOROBA_FIXTURES) + "/collada");
   }
+  void TearDown() override { ResetProcessState(); }
   static std::string Path(const std::string& name) { return GetDataRoot() + name; }
 };
 

@@ -21,10 +21,7 @@ class ModelTable : public DataRootTest {
     Write("model/chara/character.dae", testing_support::ReadFile(fixtures + "character.dae"));
     Write("model/chara/frame_info.txt", testing_support::ReadFile(fixtures + "frame_info.txt"));
   }
-  void TearDown() override {
-    ModelDBCntr::Get().Clear();
-    DataRootTest::TearDown();
-  }
+
 };
 
 }  // namespace

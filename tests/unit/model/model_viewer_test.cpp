@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/process_state.h"
 #include "data/file_system.h"
 #include "model/model_db.h"
 #include "model/model_viewer.h"
@@ -24,16 +25,13 @@ class Sounds : public IMotionContext {
 class ModelViewer : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::InstallNull();
+    ResetProcessState();
     SetDataRoot(std::string(MAHOROBA_SOURCE_DIR) + "/demo");
     CDeviceTextureLoader textures(device_);
     ASSERT_TRUE(ModelDBCntr::Get().Load(&textures));
     ASSERT_TRUE(ShaderMgr::Get().Init(device_, "Lambert.fx"));
   }
-  void TearDown() override {
-    ShaderMgr::Get().Release();
-    ModelDBCntr::Get().Clear();
-  }
+  void TearDown() override { ResetProcessState(); }
   platform::NullGraphicsDevice device_{640, 480};
   Sounds sounds_;
 };

@@ -47,7 +47,6 @@ class Motions : public DataRootTest {
     GetConfig().motionSpeedCoefficient = 1.0f;
   }
   void TearDown() override {
-    CollisionShapeDBMgr::Get().Clear();
     DataRootTest::TearDown();
   }
   CFrameMgr LoadFrames(const std::string& text) {

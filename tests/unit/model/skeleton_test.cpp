@@ -8,6 +8,7 @@
 #include "model/collada.h"
 #include "model/model_test_util.h"
 #include "model/skeleton.h"
+#include "vector_support.h"
 
 using model_test::Doc;
 using model_test::SkeletonTail;
@@ -18,9 +19,7 @@ namespace {
 class Skeleton : public model_test::ModelTest {};
 
 void ExpectNear(const Vector3& v, float x, float y, float z, float eps = 1e-6f) {
-  EXPECT_NEAR(v.x, x, eps);
-  EXPECT_NEAR(v.y, y, eps);
-  EXPECT_NEAR(v.z, z, eps);
+  testing_support::ExpectVec(v, {x, y, z}, eps);
 }
 
 CPoseMgr KeysOf(std::initializer_list<std::pair<float, Matrix>> keys) {

@@ -151,7 +151,6 @@ class SdlAudioDisk : public DataRootTest {
         unsetenv(name.c_str());
       }
     }
-    platform::InstallNull();
     DataRootTest::TearDown();
   }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_backend.h"
+#include "test_support.h"
 
 namespace {
 
@@ -69,19 +70,17 @@ class SdlImage : public testing::Test {
     std::string error;
     backend_ = platform::CreateSdlBackend(error).release();
     ASSERT_NE(backend_, nullptr) << error;
-    dir_ = new fs::path(fs::temp_directory_path() / ("mahoroba_sdl_image_" + std::to_string(getpid())));
-    fs::create_directories(*dir_);
+    dir_ = new testing_support::TempDir();
     WriteSamples();
   }
   static void TearDownTestSuite() {
     delete backend_;
     backend_ = nullptr;
-    if (dir_ != nullptr) fs::remove_all(*dir_);
     delete dir_;
     dir_ = nullptr;
   }
 
-  static std::string Path(const std::string& name) { return (*dir_ / name).string(); }
+  static std::string Path(const std::string& name) { return (dir_->path() / name).string(); }
 
   // One good file of each format, written with SDL's own encoders where it has them.
   static void WriteSamples() {
@@ -115,18 +114,18 @@ class SdlImage : public testing::Test {
     ASSERT_EQ(IMG_SaveJPG(flat, Path("flat.jpg").c_str(), 100), 0) << IMG_GetError();
     SDL_FreeSurface(flat);
 
-    WriteAll(*dir_ / "bottom_up.tga", Tga(false));
-    WriteAll(*dir_ / "TOP_DOWN.TGA", Tga(true));
-    WriteAll(*dir_ / "opaque.gif", Gif(false));
-    WriteAll(*dir_ / "transparent.gif", Gif(true));
+    WriteAll(dir_->path() / "bottom_up.tga", Tga(false));
+    WriteAll(dir_->path() / "TOP_DOWN.TGA", Tga(true));
+    WriteAll(dir_->path() / "opaque.gif", Gif(false));
+    WriteAll(dir_->path() / "transparent.gif", Gif(true));
   }
 
   static platform::IBackend* backend_;
-  static fs::path* dir_;
+  static testing_support::TempDir* dir_;
 };
 
 platform::IBackend* SdlImage::backend_ = nullptr;
-fs::path* SdlImage::dir_ = nullptr;
+testing_support::TempDir* SdlImage::dir_ = nullptr;
 
 TEST_F(SdlImage, EachFormatDecodesToRgbaRowsTopFirst) {
   struct Case {
@@ -174,7 +173,7 @@ TEST_F(SdlImage, JpegAndGifDecode) {
 // The checks for cut files must not refuse whole ones whose framing is less plain.
 TEST_F(SdlImage, WholeFilesWithUnusualFramingStillDecode) {
   // A JPEG whose application segment holds an end-of-image marker (as an embedded thumbnail does).
-  Bytes jpeg = ReadAll(*dir_ / "flat.jpg");
+  Bytes jpeg = ReadAll(dir_->path() / "flat.jpg");
   const Bytes app1 = {0xFF, 0xE1, 0x00, 0x0A, 'E', 'x', 'i', 'f', 0, 0, 0xFF, 0xD9};
   jpeg.insert(jpeg.begin() + 2, app1.begin(), app1.end());
   // A run-length TGA, top row first: a run of three red pixels, then three raw ones.
@@ -191,7 +190,7 @@ TEST_F(SdlImage, WholeFilesWithUnusualFramingStillDecode) {
     std::uint32_t last;
   } cases[] = {{"thumb.jpg", jpeg, 0, 0}, {"rle.tga", rle, 0xFFFF0000, 0xFFFFFF00}, {"open.gif", noTrailer, 0xFFFFFFFF, 0xFFFFFFFF}};
   for (const auto& c : cases) {
-    WriteAll(*dir_ / c.name, c.bytes);
+    WriteAll(dir_->path() / c.name, c.bytes);
     Image image;
     std::string error;
     ASSERT_TRUE(backend_->LoadImage(Path(c.name), image, error)) << c.name << ": " << error;
@@ -200,16 +199,16 @@ TEST_F(SdlImage, WholeFilesWithUnusualFramingStillDecode) {
       EXPECT_EQ(image.PixelArgb(image.width - 1, image.height - 1), c.last) << c.name;
     }
     // Cut in the middle, each is refused.
-    WriteAll(*dir_ / c.name, Bytes(c.bytes.begin(), c.bytes.end() - 3));
+    WriteAll(dir_->path() / c.name, Bytes(c.bytes.begin(), c.bytes.end() - 3));
     EXPECT_FALSE(backend_->LoadImage(Path(c.name), image, error)) << c.name << " cut";
   }
 }
 
 TEST_F(SdlImage, UnsupportedAndMissingFilesFailWithAReason) {
-  const Bytes png = ReadAll(*dir_ / "picture.png");
+  const Bytes png = ReadAll(dir_->path() / "picture.png");
   // A decodable file under an unsupported format's name is refused all the same.
-  for (const char* name : {"texture.dds", "sky.HDR", "depth.pfm"}) WriteAll(*dir_ / name, png);
-  fs::create_directories(*dir_ / "folder.png");
+  for (const char* name : {"texture.dds", "sky.HDR", "depth.pfm"}) WriteAll(dir_->path() / name, png);
+  fs::create_directories(dir_->path() / "folder.png");
   for (const char* name : {"texture.dds", "sky.HDR", "depth.pfm", "missing.png", "folder.png"}) {
     Image image;
     std::string error;
@@ -222,7 +221,7 @@ TEST_F(SdlImage, UnsupportedAndMissingFilesFailWithAReason) {
 TEST_F(SdlImage, DamagedFilesFailWithoutCrashing) {
   const char* const samples[] = {"picture.png", "picture.bmp", "flat.jpg", "bottom_up.tga", "transparent.gif"};
   for (const char* sample : samples) {
-    const Bytes good = ReadAll(*dir_ / sample);
+    const Bytes good = ReadAll(dir_->path() / sample);
     ASSERT_GT(good.size(), 20u) << sample;
     const std::string ext = fs::path(sample).extension().string();
     std::vector<std::pair<std::string, Bytes>> damaged;
@@ -242,7 +241,7 @@ TEST_F(SdlImage, DamagedFilesFailWithoutCrashing) {
     damaged.emplace_back("noise", noise);
     damaged.emplace_back("signature then noise", signed_noise);
     for (const auto& [what, bytes] : damaged) {
-      const fs::path path = *dir_ / ("damaged" + ext);
+      const fs::path path = dir_->path() / ("damaged" + ext);
       WriteAll(path, bytes);
       Image image;
       std::string error;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "core/process_state.h"
 #include "data/file_system.h"
 #include "platform/sdl/sdl_backend.h"
 #include "render/shader.h"
@@ -39,6 +40,7 @@ class LambertGl : public testing::Test {
 
   void SetUp() override {
     ASSERT_NE(backend_, nullptr);
+    ResetProcessState();
     oldCwd_ = std::filesystem::current_path();
     std::filesystem::current_path(cwd_.path());  // a failing compile writes its log here
     std::string error;
@@ -64,7 +66,7 @@ class LambertGl : public testing::Test {
     shader.SetEyePosition({0, 0, -5});
   }
   void TearDown() override {
-    ShaderMgr::Get().Release();
+    ResetProcessState();
     device_.reset();
     std::filesystem::current_path(oldCwd_);
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/process_state.h"
 #include "game/game_context.h"
 #include "data/config.h"
 #include "data/sjis.h"
@@ -23,9 +24,7 @@ constexpr int kH = 480;
 class FontNull : public testing::Test {
  protected:
   void SetUp() override {
-    platform::InstallNull();
-    ResetGameContext();
-    GetConfig() = CConfigDB();
+    ResetProcessState();
     device_ = std::make_unique<platform::NullGraphicsDevice>(kW, kH);
     GameContext& ctx = GetGameContext();
     ctx.device = device_.get();
@@ -35,10 +34,7 @@ class FontNull : public testing::Test {
   }
   void TearDown() override {
     font_.Release();
-    ReleaseGameFonts();
-    platform::Get().fonts = nullptr;
-    ResetGameContext();
-    GetConfig() = CConfigDB();
+    ResetProcessState();
   }
 
   // The client pixel where a draw puts the quad's top-left texel, through world, the text

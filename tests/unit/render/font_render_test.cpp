@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/process_state.h"
 #include "game/game_context.h"
 #include "data/config.h"
 #include "data/sjis.h"
@@ -48,7 +49,7 @@ class FontRender : public testing::Test {
     std::string error;
     device_ = backend_->CreateDevice(kW, kH, error);
     ASSERT_NE(device_, nullptr) << error;
-    ResetGameContext();
+    ResetProcessState();
     GameContext& ctx = GetGameContext();
     ctx.device = device_.get();
     PrepareTextState(device_.get(), kW, kH);
@@ -60,10 +61,7 @@ class FontRender : public testing::Test {
     device_->Clear(0xFF000000u, 1.0f);
   }
   void TearDown() override {
-    ReleaseGameFonts();
-    platform::Get().fonts = nullptr;
-    ResetGameContext();
-    GetConfig() = CConfigDB();
+    ResetProcessState();
     device_.reset();
   }
 

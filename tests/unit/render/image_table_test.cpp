@@ -29,16 +29,7 @@ class ImageTable : public DataRootTest {
  protected:
   void SetUp() override {
     DataRootTest::SetUp();
-    ResetGameContext();
     GetGameContext().device = &device_;
-    savedKey_ = GetConfig().colorKey;
-    GetImageDBMgr().Clear();
-  }
-  void TearDown() override {
-    GetImageDBMgr().Clear();
-    GetConfig().colorKey = savedKey_;
-    ResetGameContext();
-    DataRootTest::TearDown();
   }
   void AddImage(const std::string& relative, const Image& image) {
     Write(relative, "image bytes");
@@ -48,7 +39,6 @@ class ImageTable : public DataRootTest {
   void WriteTable(const std::string& text) { Write("basic_data/image_db.txt", text); }
 
   platform::NullGraphicsDevice device_{640, 480};
-  std::uint32_t savedKey_ = 0;
 };
 
 TEST_F(ImageTable, LoadsEveryRecordInOrderAndTheFirstOfTwoIdsWins) {

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "core/process_state.h"
 #include "data/file_system.h"
 #include "platform/null/null_backend.h"
 #include "render/shader.h"
@@ -43,12 +44,13 @@ std::string EffectText(const std::string& technique, int skipped) {
 class ShaderTest : public testing::Test {
  protected:
   void SetUp() override {
+    ResetProcessState();
     oldCwd_ = fs::current_path();
     fs::current_path(cwd_.path());
     SetDataRoot(root_.root());
   }
   void TearDown() override {
-    ShaderMgr::Get().Release();
+    ResetProcessState();
     fs::current_path(oldCwd_);
   }
 

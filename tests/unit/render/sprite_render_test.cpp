@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/process_state.h"
 #include "game/game_context.h"
 #include "app/transition.h"
 #include "data/file_system.h"
@@ -59,23 +60,20 @@ class SpriteRender : public testing::Test {
 
   void SetUp() override {
     ASSERT_NE(backend_, nullptr);
+    ResetProcessState();
     platform::Install(*backend_);
     platform::Get().messageBox = &boxes_;  // a real box would wait for a click
     std::string error;
     device_ = backend_->CreateDevice(kW, kH, error);
     ASSERT_NE(device_, nullptr) << error;
-    ResetGameContext();
     GetGameContext().device = device_.get();
     SetDataRoot(dir_.root());
     ASSERT_TRUE(GetSprite().Create(device_.get()));
     device_->Clear(kBack, 1.0f);
   }
   void TearDown() override {
-    GetImageDBMgr().Clear();
-    GetSprite().Release();
-    ResetGameContext();
+    ResetProcessState();
     device_.reset();
-    platform::InstallNull();
   }
 
   // Writes the picture as a PNG under the data root and loads it as the game does.

@@ -27,12 +27,7 @@ class TextureLoad : public DataRootTest {
  protected:
   void SetUp() override {
     DataRootTest::SetUp();
-    ResetGameContext();
     GetGameContext().device = &device_;
-  }
-  void TearDown() override {
-    ResetGameContext();
-    DataRootTest::TearDown();
   }
   platform::NullBackend& Backend() { return *static_cast<platform::NullBackend*>(platform::Get().backend); }
   // Puts a file at the relative path (host name as given) and registers its decoded picture.

@@ -6,19 +6,12 @@
 #include <cstdio>
 
 #include "world/posture.h"
+#include "vector_support.h"
 
 namespace {
 
-void ExpectVec(const Vector3& actual, const Vector3& expected, float tolerance = 1e-5f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-void ExpectMatrix(const Matrix& a, const Matrix& b, float tolerance = 1e-5f) {
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) EXPECT_NEAR(a.m[i][j], b.m[i][j], tolerance) << "[" << i << "][" << j << "]";
-}
+using testing_support::ExpectMatrix;
+using testing_support::ExpectVec;
 
 TEST(Posture, AFreshPostureIsTheIdentity) {
   CPosture p;

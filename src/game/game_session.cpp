@@ -1,0 +1,23 @@
+#include "game/game_session.h"
+
+#include "core/process_state.h"
+
+namespace {
+
+std::unique_ptr<GameSession>& Current() {
+  static std::unique_ptr<GameSession> session = std::make_unique<GameSession>();
+  return session;
+}
+
+}  // namespace
+
+GameSession& GetGameSession() { return *Current(); }
+
+void StartNewSession() {
+  Current() = std::make_unique<GameSession>();
+  CreateInputBox();
+}
+
+namespace {
+const ProcessStateReset kGameSessionReset("game session", ResetStage::Session, [] { Current() = std::make_unique<GameSession>(); });
+}  // namespace
