@@ -25,7 +25,8 @@ class GameSession {
   InputBoxKeyState inputBoxKeys;
 
   // The rest of a play-through joins here as its subsystem arrives: the cameras, the world list,
-  // the player, the common script, money, the inventories and the event board.
+  // the player, the common script, money and the inventories. The event board is not one of
+  // them: its notices outlive a new game and a load, so it is process state.
 };
 
 // The session in force (a bare one, as at process start, until StartNewSession).
