@@ -32,8 +32,13 @@ struct CSpareArrays {
   std::vector<std::vector<T>> arrays;
   ~CSpareArrays() { spareTotal.closed = true; }
 };
+// A function's own thread_local, not a thread_local variable template: GCC 12 never destroys
+// the latter when its thread ends, so every loading thread would leak its spares.
 template <class T>
-inline thread_local CSpareArrays<T> spareArrays;
+CSpareArrays<T>& SpareArrays() {
+  thread_local CSpareArrays<T> spares;
+  return spares;
+}
 
 }  // namespace model_memory
 
@@ -43,12 +48,12 @@ void KeepModelArray(std::vector<T>& array) {
   using namespace model_memory;
   const std::size_t bytes = array.capacity() * sizeof(T);
   if (bytes == 0) return;
-  if (spareTotal.closed || spareTotal.bytes + bytes > kKeepBytes || spareArrays<T>.arrays.size() >= kKeepArrays) {
+  if (spareTotal.closed || spareTotal.bytes + bytes > kKeepBytes || SpareArrays<T>().arrays.size() >= kKeepArrays) {
     std::vector<T>().swap(array);
     return;
   }
   array.clear();
-  spareArrays<T>.arrays.push_back(std::move(array));  // a vector moved from is empty
+  SpareArrays<T>().arrays.push_back(std::move(array));  // a vector moved from is empty
   spareTotal.bytes += bytes;
 }
 
@@ -62,7 +67,7 @@ void ReserveModelArray(std::vector<T>& array, std::size_t count) {
     array.reserve(count);
     return;
   }
-  auto& spares = spareArrays<T>.arrays;
+  auto& spares = SpareArrays<T>().arrays;
   std::size_t best = spares.size();
   for (std::size_t i = 0; i < spares.size(); ++i) {
     if (spares[i].capacity() >= count && (best == spares.size() || spares[i].capacity() < spares[best].capacity())) best = i;
