@@ -99,8 +99,11 @@ bool InputScript::Parse(std::string_view text, const std::string& name, std::str
     ScriptEvent e;
     e.line = lineNumber;
     std::string_view frameWord = c.Word();
-    if (!ParseInt(frameWord, e.frame) || e.frame < 1) {
-      return fail("expected a frame number (1 or more), found '" + std::string(frameWord) + "'");
+    // The bound leaves room for the frame after a tap or click and for a pause's length in
+    // milliseconds.
+    if (!ParseInt(frameWord, e.frame) || e.frame < 1 || e.frame > kMaxScriptFrame) {
+      return fail("expected a frame number (1 to " + std::to_string(kMaxScriptFrame) + "), found '" +
+                  std::string(frameWord) + "'");
     }
     std::string action(c.Word());
     auto key = [&](int& out) {
@@ -246,8 +249,9 @@ bool ScriptedInput::PausedPass(std::uint32_t elapsedMs, std::uint32_t frameMs, b
   const ScriptEvent& gained = events_[next_];
   long long length = gained.frame - pausedSince_;
   ++pausedPasses_;
+  // elapsed >= length * frameMs, without the product (a long pause times a frame overflows it).
   bool over = countPasses ? pausedPasses_ > length
-                          : static_cast<long long>(elapsedMs) >= length * static_cast<long long>(frameMs);
+                          : frameMs == 0 || length <= static_cast<long long>(elapsedMs / frameMs);
   if (!over) return false;
   ++next_;
   pausedSince_ = -1;

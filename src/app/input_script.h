@@ -21,6 +21,9 @@
 
 #include "platform/services.h"
 
+// The last frame a script may name (about 1000 years at 30 frames a second).
+constexpr long long kMaxScriptFrame = 999999999999;
+
 struct ScriptEvent {
   enum Kind { Down, Up, Move, Text, Answer, FocusLost, FocusGained };
   long long frame = 0;
