@@ -5,12 +5,15 @@ set -euo pipefail
 
 MAHOROBA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 MAHOROBA_BUILD="${MAHOROBA_BUILD:-$MAHOROBA_ROOT/build}"
+# Further CMake options of the build (a sanitizer or fuzzing build sets its own).
+MAHOROBA_CMAKE_ARGS=("${MAHOROBA_CMAKE_ARGS[@]+"${MAHOROBA_CMAKE_ARGS[@]}"}")
 
 MAHOROBA_PACKAGES=(
   build-essential cmake pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libepoxy-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic timgm6mb-soundfont
   googletest libgtest-dev libgmock-dev libbenchmark-dev libassimp-dev
+  clang libclang-rt-14-dev
   xvfb xauth libgl1-mesa-dri python3
 )
 
@@ -43,6 +46,7 @@ mahoroba_install_packages() {
 mahoroba_build() {
   local jobs
   jobs="$(nproc 2>/dev/null || echo 2)"
-  cmake -S "$MAHOROBA_ROOT" -B "$MAHOROBA_BUILD" -DCMAKE_BUILD_TYPE=Release
+  cmake -S "$MAHOROBA_ROOT" -B "$MAHOROBA_BUILD" -DCMAKE_BUILD_TYPE=Release \
+    "${MAHOROBA_CMAKE_ARGS[@]+"${MAHOROBA_CMAKE_ARGS[@]}"}"
   cmake --build "$MAHOROBA_BUILD" -j "$jobs"
 }

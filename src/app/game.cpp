@@ -150,7 +150,7 @@ bool Game::Update(IFrameObserver* observer, bool paced) {
   }
   GetMusicPlayer().CheckLoop();
 
-  if (ctx.mode != ModeInputBox && ctx.keyHold[vk::Shift] != 0 && ctx.keyHold['C'] == 1) {
+  if (ctx.mode != ModeInputBox && ctx.keyHold[vk::Shift] != 0 && ctx.keyHold[vk::KeyA + ('C' - 'A')] == 1) {
     GetConfig().collisionShape = !GetConfig().collisionShape;
   }
 

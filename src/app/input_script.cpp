@@ -254,8 +254,9 @@ bool ScriptedInput::PausedPass(std::uint32_t elapsedMs, std::uint32_t frameMs, b
   const ScriptEvent& gained = events_[next_];
   long long length = gained.frame - pausedSince_;
   ++pausedPasses_;
+  // elapsed >= length * frameMs, without the product (a long pause times a frame overflows it).
   bool over = countPasses ? pausedPasses_ > length
-                          : static_cast<long long>(elapsedMs) >= length * static_cast<long long>(frameMs);
+                          : frameMs == 0 || length <= static_cast<long long>(elapsedMs / frameMs);
   if (!over) return false;
   ++next_;
   pausedSince_ = -1;
