@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "core/math.h"
 #include "core/process_state.h"
 #include "data/file_system.h"
 #include "game/game_context.h"
@@ -31,6 +32,17 @@ inline platform::IBackend* OpenOffscreenBackend(int width, int height, const cha
   std::unique_ptr<platform::IBackend> backend = platform::CreateSdlBackend(error);
   if (!backend || !backend->Window().Create(width, height, title, error)) return nullptr;
   return backend.release();
+}
+
+// Pixel coordinates of a width x height screen straight to clip space: x right, y down, z as
+// given.
+inline Matrix PixelsToClip(int width, int height) {
+  Matrix screen;
+  screen.m[0][0] = 2.0f / static_cast<float>(width);
+  screen.m[1][1] = -2.0f / static_cast<float>(height);
+  screen.m[3][0] = -1.0f;
+  screen.m[3][1] = 1.0f;
+  return screen;
 }
 
 inline int Red(std::uint32_t argb) { return static_cast<int>((argb >> 16) & 0xFF); }
