@@ -10,6 +10,7 @@
 
 #include "platform/sdl/gl_device.h"
 #include "core/math.h"
+#include "test_support.h"
 #include "offscreen_support.h"
 
 namespace {
@@ -21,20 +22,6 @@ using testing_support::Red;
 constexpr int kW = 64;
 constexpr int kH = 48;
 constexpr std::uint32_t kBlack = 0xFF000000;
-
-// A w x h image from ARGB pixels, top row first.
-Image MakeImage(int w, int h, const std::vector<std::uint32_t>& argb) {
-  Image image;
-  image.width = w;
-  image.height = h;
-  for (std::uint32_t p : argb) {
-    image.rgba.push_back(static_cast<std::uint8_t>(p >> 16));
-    image.rgba.push_back(static_cast<std::uint8_t>(p >> 8));
-    image.rgba.push_back(static_cast<std::uint8_t>(p));
-    image.rgba.push_back(static_cast<std::uint8_t>(p >> 24));
-  }
-  return image;
-}
 
 // Position and colour through one matrix, as an effect's simplest pass.
 const char* const kColourVertex = R"(
@@ -110,7 +97,7 @@ class SdlGlResources : public testing_support::OffscreenRenderTest<kW, kH> {
 TEST_F(SdlGlResources, AnUnscaledTextureLandsTexelForTexelOnPixels) {
   const std::vector<std::uint32_t> texels = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
                                              0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF};
-  auto texture = Texture(MakeImage(3, 2, texels));
+  auto texture = Texture(testing_support::ArgbImage(3, 2, texels));
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture->Width(), 3);
   EXPECT_EQ(texture->Height(), 2);
@@ -136,7 +123,7 @@ TEST_F(SdlGlResources, AnUnscaledTextureLandsTexelForTexelOnPixels) {
 }
 
 TEST_F(SdlGlResources, TheVertexColourModulatesTheTexture) {
-  auto texture = Texture(MakeImage(2, 1, {0xFFFFFFFF, 0xFF80FFFF}));
+  auto texture = Texture(testing_support::ArgbImage(2, 1, {0xFFFFFFFF, 0xFF80FFFF}));
   ASSERT_NE(texture, nullptr);
   device_->SetTexture(0, texture.get());
   device_->SetRenderState(RenderState::AlphaBlendEnable, 1);
@@ -158,7 +145,7 @@ TEST_F(SdlGlResources, TheVertexColourModulatesTheTexture) {
 TEST_F(SdlGlResources, WithoutATextureTheStageSamplesWhite) {
   Quad(4, 4, 2, 2, 0xFF336699);
   {
-    auto texture = Texture(MakeImage(1, 1, {0xFF000000}));
+    auto texture = Texture(testing_support::ArgbImage(1, 1, {0xFF000000}));
     device_->SetTexture(0, texture.get());
     Quad(10, 4, 2, 2, 0xFF336699);
     // Going while bound unbinds it: later draws see no texture, not a dead name.
@@ -178,7 +165,7 @@ TEST_F(SdlGlResources, WithoutATextureTheStageSamplesWhite) {
 }
 
 TEST_F(SdlGlResources, MagnificationIsPointOrLinear) {
-  auto texture = Texture(MakeImage(2, 1, {0xFF000000, 0xFFFFFFFF}));
+  auto texture = Texture(testing_support::ArgbImage(2, 1, {0xFF000000, 0xFFFFFFFF}));
   device_->SetTexture(0, texture.get());
   // Two texels over 20 x 10 pixels: texel centres at pixels 5 and 15 of each row.
   for (std::uint32_t mag : {d3d::FilterPoint, d3d::FilterLinear}) {
@@ -202,7 +189,7 @@ TEST_F(SdlGlResources, MagnificationIsPointOrLinear) {
 
 TEST_F(SdlGlResources, AddressModesRepeatMirrorOrClamp) {
   const std::uint32_t red = 0xFFFF0000, blue = 0xFF0000FF;
-  auto texture = Texture(MakeImage(2, 1, {red, blue}));
+  auto texture = Texture(testing_support::ArgbImage(2, 1, {red, blue}));
   device_->SetTexture(0, texture.get());
   struct Case {
     std::uint32_t address;
@@ -230,8 +217,8 @@ TEST_F(SdlGlResources, MipFiltersApplyOnlyToTexturesWithMipmaps) {
   for (int y = 0; y < 8; ++y) {
     for (int x = 0; x < 8; ++x) checker.push_back((x + y) % 2 == 0 ? 0xFFFFFFFF : 0xFFFF0000);
   }
-  auto plain = Texture(MakeImage(8, 8, checker), false);
-  auto mipmapped = Texture(MakeImage(8, 8, checker), true);
+  auto plain = Texture(testing_support::ArgbImage(8, 8, checker), false);
+  auto mipmapped = Texture(testing_support::ArgbImage(8, 8, checker), true);
   Sampler(d3d::FilterPoint, d3d::FilterPoint, d3d::FilterLinear, d3d::AddressWrap);
 
   device_->SetTexture(0, plain.get());
@@ -260,8 +247,8 @@ TEST_F(SdlGlResources, CreateTextureRefusesImagesItCannotHold) {
   tooWide.width = maxSize + 1;
   tooWide.height = 1;
   tooWide.rgba.assign(static_cast<std::size_t>(maxSize + 1) * 4, 0);
-  Image shortRows = MakeImage(2, 2, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
-  shortRows.height = 2;
+  Image shortRows = testing_support::ArgbImage(2, 2, std::vector<std::uint32_t>(4, 0xFFFFFFFF));
+  shortRows.rgba.resize(3 * 4);  // three pixels of the four
   const struct {
     const char* name;
     Image image;
@@ -275,7 +262,7 @@ TEST_F(SdlGlResources, CreateTextureRefusesImagesItCannotHold) {
 }
 
 TEST_F(SdlGlResources, TexturesAndProgramsMayOutliveTheirDevice) {
-  auto texture = Texture(MakeImage(1, 1, {0xFFFFFFFF}));
+  auto texture = Texture(testing_support::ArgbImage(1, 1, {0xFFFFFFFF}));
   auto program = Program(kColourVertex, kColourFragment);
   device_->SetTexture(0, texture.get());
   device_->SetProgram(program.get());
@@ -424,8 +411,8 @@ void main() {
   ASSERT_NE(program, nullptr);
   const Matrix screen = testing_support::PixelsToClip(kW, kH);
   program->SetMatrices(program->UniformLocation("g_mat"), &screen.m[0][0], 1);
-  auto green = Texture(MakeImage(1, 1, {0xFF00FF00}));
-  auto blue = Texture(MakeImage(1, 1, {0xFF0000FF}));
+  auto green = Texture(testing_support::ArgbImage(1, 1, {0xFF00FF00}));
+  auto blue = Texture(testing_support::ArgbImage(1, 1, {0xFF0000FF}));
   device_->SetTexture(0, green.get());
   device_->SetTexture(1, blue.get());
   device_->SetProgram(program.get());

@@ -21,19 +21,7 @@ constexpr int kH = 120;
 constexpr std::uint32_t kBack = 0xFF204060;  // what lies behind every sprite
 
 Image Make(int width, int height, std::uint32_t (*colour)(int x, int y)) {
-  Image image;
-  image.width = width;
-  image.height = height;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t c = colour(x, y);
-      image.rgba.push_back(static_cast<std::uint8_t>(c >> 16));
-      image.rgba.push_back(static_cast<std::uint8_t>(c >> 8));
-      image.rgba.push_back(static_cast<std::uint8_t>(c));
-      image.rgba.push_back(static_cast<std::uint8_t>(c >> 24));
-    }
-  }
-  return image;
+  return testing_support::ArgbImage(width, height, colour);
 }
 
 // A different opaque colour for every texel of a small picture.
