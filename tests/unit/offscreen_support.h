@@ -148,8 +148,8 @@ class OffscreenRenderTest : public testing::Test {
   // The demo's effect file compiled on the device. The test runs in a fresh working folder,
   // where a failing compile writes the log this reports.
   void InitDemoShader(const char* file) {
+    if (!workDir_) oldWorkDir_ = std::filesystem::current_path();  // a second call keeps the first
     workDir_.emplace();
-    oldWorkDir_ = std::filesystem::current_path();
     std::filesystem::current_path(workDir_->path());
     SetDataRoot(MAHOROBA_SOURCE_DIR "/demo/");
     ASSERT_TRUE(InitShader(*device_, file)) << ReadFile(workDir_->path() / kShaderLogFile);
