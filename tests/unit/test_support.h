@@ -1,13 +1,17 @@
 #pragma once
-// Helpers shared by the unit tests: temporary data roots and whole-file reads.
+// Helpers shared by the unit tests: temporary data roots, whole-file reads and pictures.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "platform/image.h"
 
 namespace testing_support {
 
@@ -48,6 +52,26 @@ inline std::string ReadFile(const std::filesystem::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// A width x height picture of colour(x, y) as ARGB for each pixel.
+template <typename Colour>
+Image ArgbImage(int width, int height, Colour colour) {
+  Image image;
+  image.width = width;
+  image.height = height;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t c = colour(x, y);
+      for (int shift : {16, 8, 0, 24}) image.rgba.push_back(static_cast<std::uint8_t>(c >> shift));
+    }
+  }
+  return image;
+}
+
+// A width x height picture from ARGB pixels, top row first.
+inline Image ArgbImage(int width, int height, const std::vector<std::uint32_t>& argb) {
+  return ArgbImage(width, height, [&](int x, int y) { return argb.at(static_cast<std::size_t>(y * width + x)); });
 }
 
 }  // namespace testing_support

@@ -1,26 +1,24 @@
 // Collider outlines drawn for real (SDL offscreen driver, Mesa, the demo's Lambert.fx) over a lit
 // backdrop: white lines through the projected outline vertices, the backdrop untouched away from
 // them, and solid fill back on after the box has drawn in wireframe.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/process_state.h"
 #include "collision/collider.h"
-#include "data/file_system.h"
-#include "platform/sdl/sdl_backend.h"
 #include "core/geometry.h"
 #include "render/device_geometry.h"
 #include "render/shader.h"
-#include "test_support.h"
 #include "offscreen_support.h"
 
 namespace {
+
+using testing_support::Blue;
+using testing_support::Green;
+using testing_support::Red;
 
 constexpr int kW = 160;
 constexpr int kH = 120;
@@ -48,53 +46,22 @@ class OneRecord : public IColliderRecords {
   }
 };
 
-class OutlineRender : public testing::Test {
+class OutlineRender : public testing_support::OffscreenRenderTest<kW, kH> {
  protected:
-  static void SetUpTestSuite() {
-    std::string error;
-    backend_ = testing_support::OpenOffscreenBackend(kW, kH, "outlines", error);
-    ASSERT_NE(backend_, nullptr) << error;
-  }
-  static void TearDownTestSuite() {
-    delete backend_;
-    backend_ = nullptr;
-  }
-
-  void SetUp() override {
-    ASSERT_NE(backend_, nullptr);
-    ResetProcessState();
-    oldCwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(cwd_.path());
-    std::string error;
-    device_ = backend_->CreateDevice(kW, kH, error);
-    ASSERT_NE(device_, nullptr) << error;
-    SetDataRoot(MAHOROBA_SOURCE_DIR "/demo/");
-    ASSERT_TRUE(InitShader(*device_, "Lambert.fx")) << testing_support::ReadFile(cwd_.path() / kShaderLogFile);
+  void SetUpScene() override {
+    ASSERT_NO_FATAL_FAILURE(InitDemoShader("Lambert.fx"));
     device_->SetTransform(TransformType::View, MatrixLookAtLH({0.5f, 2.0f, -6.0f}, {0, 0.8f, 0}, {0, 1, 0}));
     device_->SetTransform(TransformType::Projection,
                           MatrixPerspectiveFovLH(0.8f, static_cast<float>(kW) / kH, 0.5f, 50.0f));
     device_->SetRenderState(RenderState::FillMode, d3d::FillSolid);
   }
-  void TearDown() override {
-    ResetProcessState();
-    device_.reset();
-    std::filesystem::current_path(oldCwd_);
-  }
+
   OneRecord records_;
 
   // A dark blue wall behind everything, lit by the ambient term alone.
   void DrawBackdrop() {
     device_->Clear(0xFF000000, 1.0f);
-    ShaderMgr& shader = ShaderMgr::Get();
-    CEffect& effect = *shader.Effect();
-    effect.SetVector(shader.Handle(ShaderParam::DiffuseColor), {0.1f, 0.2f, 0.5f, 1.0f});
-    effect.SetVector(shader.Handle(ShaderParam::EmissionColor), {0, 0, 0, 0});
-    effect.SetFloat(shader.Handle(ShaderParam::SpecularPower), 0.0f);
-    effect.SetFloat(shader.Handle(ShaderParam::SpecularRange), 0.0f);
-    effect.SetBool(shader.Handle(ShaderParam::Tex), false);
-    SetAmbientLightPower(1.0f);
-    SetAmbientLightEnable(true);
-    SetDiffusedLightEnable(false);
+    UseFlatMaterial({0.1f, 0.2f, 0.5f, 1.0f}, 1.0f);
     CShaderRelay().Apply();
     SetObjectMatrices(Matrix{});
     const float s = 40.0f, z = 8.0f;
@@ -103,6 +70,7 @@ class OutlineRender : public testing::Test {
                                {-s, -s, z, 0, 0, -1, 0, 1},
                                {s, -s, z, 0, 0, -1, 1, 1}};
     BeginWorldPass();
+    CEffect& effect = *ShaderMgr::Get().Effect();
     ASSERT_TRUE(effect.BeginPass(0));
     device_->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, wall, VertexFormat::PNT);
     effect.EndPass();
@@ -112,19 +80,16 @@ class OutlineRender : public testing::Test {
   // The outline colour 0x80FFFFFF blended over the backdrop: half-way to white where one line
   // covers the pixel, nearer white where lines cross, never opaque white.
   static bool IsHalfWhite(std::uint32_t argb) {
-    const int r = static_cast<int>((argb >> 16) & 0xFF), g = static_cast<int>((argb >> 8) & 0xFF),
-              b = static_cast<int>(argb & 0xFF);
+    const int r = Red(argb), g = Green(argb), b = Blue(argb);
     return std::abs(r - (26 + 255) / 2) <= 4 && std::abs(g - (51 + 255) / 2) <= 4 && std::abs(b - (128 + 255) / 2) <= 4;
   }
   static bool IsWhite(std::uint32_t argb) {
-    const int r = static_cast<int>((argb >> 16) & 0xFF), g = static_cast<int>((argb >> 8) & 0xFF),
-              b = static_cast<int>(argb & 0xFF);
+    const int r = Red(argb), g = Green(argb), b = Blue(argb);
     const bool opaque = r == 255 && g == 255 && b == 255;
     return r >= (26 + 255) / 2 - 4 && g >= (51 + 255) / 2 - 4 && b >= (128 + 255) / 2 - 4 && !opaque;
   }
   static bool IsBackdrop(std::uint32_t argb) {
-    const int r = static_cast<int>((argb >> 16) & 0xFF), g = static_cast<int>((argb >> 8) & 0xFF),
-              b = static_cast<int>(argb & 0xFF);
+    const int r = Red(argb), g = Green(argb), b = Blue(argb);
     return std::abs(r - 26) <= 3 && std::abs(g - 51) <= 3 && std::abs(b - 128) <= 3;
   }
   // A line drawn through a point lights at least one pixel within a pixel of it, whichever way
@@ -140,13 +105,7 @@ class OutlineRender : public testing::Test {
     return false;
   }
 
-  static platform::IBackend* backend_;
-  testing_support::TempDir cwd_;
-  std::filesystem::path oldCwd_;
-  std::unique_ptr<IGraphicsDevice> device_;
 };
-
-platform::IBackend* OutlineRender::backend_ = nullptr;
 
 // The outline vertices in world space, through the matrix each collider draws with.
 std::vector<Vector3> WorldVertices(const COutlineShape& shape, const Matrix& matrix) {

@@ -12,10 +12,8 @@
 #include "game/game_context.h"
 #include "data/config.h"
 #include "data/sjis.h"
-#include "platform/freetype/freetype_fonts.h"
 #include "platform/null/null_backend.h"
 #include "platform/null/null_glyphs.h"
-#include "platform/sdl/sdl_backend.h"
 #include "render/font.h"
 #include "game/game_mode.h"
 #include "game/input_box.h"
@@ -291,55 +289,21 @@ constexpr int kW = 640;
 constexpr int kH = 480;
 constexpr std::uint32_t kWorld = 0xFF306090u;  // what the world left on screen
 
-class InputBoxRender : public testing::Test {
+class InputBoxRender : public testing_support::OffscreenRenderTest<kW, kH> {
  protected:
-  static void SetUpTestSuite() {
-    std::string error;
-    backend_ = testing_support::OpenOffscreenBackend(kW, kH, "input box", error);
-    ASSERT_NE(backend_, nullptr) << error;
-    fonts_ = platform::CreateFreeTypeFontSystem(error).release();
-    ASSERT_NE(fonts_, nullptr) << error;
-  }
-  static void TearDownTestSuite() {
-    platform::InstallNull();
-    delete fonts_;
-    fonts_ = nullptr;
-    delete backend_;
-    backend_ = nullptr;
-  }
-
-  void SetUp() override {
-    ASSERT_NE(backend_, nullptr);
-    ResetProcessState();
-    platform::Install(*backend_);
-    std::string error;
-    device_ = backend_->CreateDevice(kW, kH, error);
-    ASSERT_NE(device_, nullptr) << error;
-    GameContext& ctx = GetGameContext();
-    ctx.device = device_.get();
-    PrepareTextState(device_.get(), kW, kH);
-    platform::Get().fonts = fonts_;
-    ASSERT_TRUE(CreateGameFonts());
+  void SetUpScene() override {
+    InstallBackend();
+    ASSERT_NO_FATAL_FAILURE(PrepareGameText());
     ASSERT_TRUE(GetSprite().Create(device_.get()));
     ASSERT_TRUE(CreateInputBox());
-    ctx.mode = ModeInputBox;
-    // The game's default blending, which text drawing relies on.
-    device_->SetRenderState(RenderState::AlphaBlendEnable, 1);
-    device_->SetRenderState(RenderState::SrcBlend, d3d::BlendSrcAlpha);
-    device_->SetRenderState(RenderState::DestBlend, d3d::BlendInvSrcAlpha);
+    GetGameContext().mode = ModeInputBox;
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  }
-  void TearDown() override {
-    ResetProcessState();
-    device_.reset();
   }
 
   Image DrawFrame() {
     device_->Clear(kWorld, 1.0f);
     DrawInputBox();
-    Image image;
-    EXPECT_TRUE(device_->ReadBackBuffer(image));
-    return image;
+    return ReadBack();
   }
   // Every pending window event, as the program routes it to the box.
   void DeliverEvents() {
@@ -352,9 +316,6 @@ class InputBoxRender : public testing::Test {
     }
   }
 
-  static inline platform::IBackend* backend_ = nullptr;
-  static inline platform::IFontSystem* fonts_ = nullptr;
-  std::unique_ptr<IGraphicsDevice> device_;
 };
 
 TEST_F(InputBoxRender, DrawnCentredOverTheWorldAndWidenedForACaption) {

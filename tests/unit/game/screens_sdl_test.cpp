@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 
-#include "core/process_state.h"
 #include "app/device.h"
 #include "app/game.h"
 #include "game/game_context.h"
@@ -19,8 +18,6 @@
 #include "data/file_system.h"
 #include "game/screens.h"
 #include "game/select.h"
-#include "platform/freetype/freetype_fonts.h"
-#include "platform/sdl/sdl_backend.h"
 #include "render/font.h"
 #include "render/image_table.h"
 #include "game/input_box.h"
@@ -77,26 +74,9 @@ class EscapeDuringBox : public platform::IMessageBox {
   platform::IMessageBox& real_;
 };
 
-class ScreensSdl : public testing::Test {
+class ScreensSdl : public testing_support::OffscreenRenderTest<640, 480> {
  protected:
-  static void SetUpTestSuite() {
-    std::string error;
-    backend_ = testing_support::OpenOffscreenBackend(640, 480, "screens", error);
-    ASSERT_NE(backend_, nullptr) << error;
-    fonts_ = platform::CreateFreeTypeFontSystem(error).release();
-    ASSERT_NE(fonts_, nullptr) << error;
-  }
-  static void TearDownTestSuite() {
-    platform::InstallNull();
-    delete fonts_;
-    fonts_ = nullptr;
-    delete backend_;
-    backend_ = nullptr;
-  }
-
-  void SetUp() override {
-    ASSERT_NE(backend_, nullptr);
-    ResetProcessState();
+  void SetUpScene() override {
     // A box must never wait for a person, whatever display the tests run under.
     const char* display = std::getenv("DISPLAY");
     if (display != nullptr) savedDisplay_ = display;
@@ -108,7 +88,6 @@ class ScreensSdl : public testing::Test {
     platform::Services& services = platform::Get();
     services.input = &*input_;
     services.messageBox = &*box_;
-    services.fonts = fonts_;
     SetDataRoot(MAHOROBA_SOURCE_DIR "/demo/");
     ASSERT_TRUE(CConfigDBMgr::Load());
     GameContext& ctx = GetGameContext();
@@ -116,8 +95,7 @@ class ScreensSdl : public testing::Test {
     ctx.screenHeight = GetConfig().screenHeight;
     ASSERT_TRUE(CreateDevice(ctx.screenWidth, ctx.screenHeight));
     ASSERT_TRUE(GetSprite().Create(ctx.device));
-    PrepareTextState(ctx.device, ctx.screenWidth, ctx.screenHeight);
-    ASSERT_TRUE(CreateGameFonts());
+    ASSERT_NO_FATAL_FAILURE(PrepareGameText());
     ASSERT_TRUE(GetImageDBMgr().Load(GetGameContext().device));
     ASSERT_TRUE(GetSoundDBMgr().Load());
     ASSERT_TRUE(CreateInputBox());
@@ -125,7 +103,7 @@ class ScreensSdl : public testing::Test {
     EnterTitle();
   }
   void TearDown() override {
-    ResetProcessState();
+    OffscreenRenderTest::TearDown();
     input_.reset();
     box_.reset();
     if (savedDisplay_.empty()) {
@@ -134,6 +112,8 @@ class ScreensSdl : public testing::Test {
       setenv("DISPLAY", savedDisplay_.c_str(), 1);
     }
   }
+  // The game makes its device itself (CreateDevice), on the configured screen.
+  bool OwnsDevice() const override { return false; }
 
   // One pass of the message loop: the pending window events routed as the program routes them,
   // then one frame's update. False when an ESC reached the game (it would have closed).
@@ -167,8 +147,6 @@ class ScreensSdl : public testing::Test {
     EXPECT_TRUE(Pass());
   }
 
-  static inline platform::IBackend* backend_ = nullptr;
-  static inline platform::IFontSystem* fonts_ = nullptr;
   std::optional<HeldInput> input_;
   std::optional<EscapeDuringBox> box_;
   std::string savedDisplay_;

@@ -5,19 +5,14 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 
-#include "core/process_state.h"
 #include "game/game_context.h"
 #include "data/config.h"
 #include "data/file_system.h"
 #include "data/sjis.h"
 #include "game/screens.h"
 #include "game/select.h"
-#include "platform/freetype/freetype_fonts.h"
-#include "platform/null/null_backend.h"
-#include "platform/sdl/sdl_backend.h"
 #include "render/font.h"
 #include "render/image_table.h"
 #include "render/sprite.h"
@@ -26,46 +21,19 @@
 
 namespace {
 
+using testing_support::Green;
+using testing_support::Red;
+
 constexpr int kW = 641;  // odd on purpose: the centring truncates the half
 constexpr int kH = 480;
 constexpr std::uint32_t kWorld = 0xFF306090u;
 
-class SelectRender : public testing::Test {
+class SelectRender : public testing_support::OffscreenRenderTest<kW, kH> {
  protected:
-  static void SetUpTestSuite() {
-    std::string error;
-    backend_ = testing_support::OpenOffscreenBackend(kW, kH, "lists", error);
-    ASSERT_NE(backend_, nullptr) << error;
-    fonts_ = platform::CreateFreeTypeFontSystem(error).release();
-    ASSERT_NE(fonts_, nullptr) << error;
-  }
-  static void TearDownTestSuite() {
-    platform::InstallNull();
-    delete fonts_;
-    fonts_ = nullptr;
-    delete backend_;
-    backend_ = nullptr;
-  }
-
-  void SetUp() override {
-    ASSERT_NE(backend_, nullptr);
-    ResetProcessState();
-    platform::Install(*backend_);
-    platform::Get().messageBox = &boxes_;
-    std::string error;
-    device_ = backend_->CreateDevice(kW, kH, error);
-    ASSERT_NE(device_, nullptr) << error;
-    GameContext& ctx = GetGameContext();
-    ctx.screenWidth = kW;
-    ctx.screenHeight = kH;
-    ctx.device = device_.get();
-    PrepareTextState(device_.get(), kW, kH);
-    platform::Get().fonts = fonts_;
-    ASSERT_TRUE(CreateGameFonts());
+  void SetUpScene() override {
+    InstallBackend();
+    ASSERT_NO_FATAL_FAILURE(PrepareGameText());
     ASSERT_TRUE(GetSprite().Create(device_.get()));
-    device_->SetRenderState(RenderState::AlphaBlendEnable, 1);
-    device_->SetRenderState(RenderState::SrcBlend, d3d::BlendSrcAlpha);
-    device_->SetRenderState(RenderState::DestBlend, d3d::BlendInvSrcAlpha);
 
     // A plain white "back" image: the panel's colour is then the tint alone.
     Image white;
@@ -77,20 +45,12 @@ class SelectRender : public testing::Test {
     SetDataRoot(dir_.root());
     ASSERT_TRUE(GetImageDBMgr().Load(GetGameContext().device));
   }
-  void TearDown() override {
-    ResetProcessState();
-    device_.reset();
-  }
 
   Image Draw(CSelectMgr& list) {
     device_->Clear(kWorld, 1.0f);
     list.Draw();
-    Image image;
-    EXPECT_TRUE(device_->ReadBackBuffer(image));
-    return image;
+    return ReadBack();
   }
-  static int Red(std::uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
-  static int Green(std::uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
   // Bright pixels (white text) inside [x0, x1) x [y0, y1).
   static int Ink(const Image& image, int x0, int y0, int x1, int y1) {
     int ink = 0;
@@ -100,11 +60,7 @@ class SelectRender : public testing::Test {
     return ink;
   }
 
-  static inline platform::IBackend* backend_ = nullptr;
-  static inline platform::IFontSystem* fonts_ = nullptr;
-  platform::NullMessageBox boxes_;
   testing_support::TempDir dir_;
-  std::unique_ptr<IGraphicsDevice> device_;
 };
 
 TEST_F(SelectRender, TitlePanelSitsAtItsPlaceAndTintsOnlyTheHoveredCell) {

@@ -2,13 +2,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/sdl/gl_device.h"
-#include "platform/sdl/sdl_backend.h"
 #include "core/math.h"
 #include "offscreen_support.h"
 
@@ -18,50 +16,21 @@ constexpr int kW = 64;
 constexpr int kH = 48;
 constexpr std::uint32_t kBlack = 0xFF000000;
 
-// One backend and window for the suite; a fresh device (and so fresh states) per test.
-class SdlGlDevice : public testing::Test {
+// A fresh device (and so fresh states) per test.
+class SdlGlDevice : public testing_support::OffscreenRenderTest<kW, kH> {
  protected:
-  static void SetUpTestSuite() {
-    std::string error;
-    backend_ = testing_support::OpenOffscreenBackend(kW, kH, "device", error);
-    ASSERT_NE(backend_, nullptr) << error;
-  }
-  static void TearDownTestSuite() {
-    delete backend_;
-    backend_ = nullptr;
-  }
-
-  void SetUp() override {
-    ASSERT_NE(backend_, nullptr);
-    std::string error;
-    device_ = backend_->CreateDevice(kW, kH, error);
-    ASSERT_NE(device_, nullptr) << error;
-    // Pixel coordinates straight to clip space: x right, y down, z as given.
-    Matrix screen;
-    screen.m[0][0] = 2.0f / kW;
-    screen.m[1][1] = -2.0f / kH;
-    screen.m[3][0] = -1.0f;
-    screen.m[3][1] = 1.0f;
+  void SetUpScene() override {
     device_->SetTransform(TransformType::World, Matrix{});
     device_->SetTransform(TransformType::View, Matrix{});
-    device_->SetTransform(TransformType::Projection, screen);
+    device_->SetTransform(TransformType::Projection, testing_support::PixelsToClip(kW, kH));
     device_->Clear(kBlack, 1.0f);
   }
-  void TearDown() override { device_.reset(); }
 
   // An axis-aligned rectangle in the projection's units, as a two-triangle strip that is
   // clockwise on screen.
   void Rect(float x0, float y0, float x1, float y1, std::uint32_t argb, float z = 0.5f) {
     const VertexPC v[4] = {{x0, y0, z, argb}, {x1, y0, z, argb}, {x0, y1, z, argb}, {x1, y1, z, argb}};
     device_->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, v, VertexFormat::PC);
-  }
-
-  Image Read() {
-    Image image;
-    EXPECT_TRUE(device_->ReadBackBuffer(image));
-    EXPECT_EQ(image.width, kW);
-    EXPECT_EQ(image.height, kH);
-    return image;
   }
 
   static int CountNot(const Image& image, std::uint32_t argb) {
@@ -73,18 +42,13 @@ class SdlGlDevice : public testing::Test {
   }
 
   void CheckDepth();
-
-  static platform::IBackend* backend_;
-  std::unique_ptr<IGraphicsDevice> device_;
 };
-
-platform::IBackend* SdlGlDevice::backend_ = nullptr;
 
 TEST_F(SdlGlDevice, ClearFillsTheWholeBufferWithTheArgbColour) {
   // Depth writes off must not keep Clear from clearing depth.
   device_->SetRenderState(RenderState::ZWriteEnable, 0);
   device_->Clear(0xFF336699, 1.0f);
-  Image image = Read();
+  Image image = ReadBack();
   EXPECT_EQ(CountNot(image, 0xFF336699), 0);
   EXPECT_EQ(image.PixelArgb(0, 0), 0xFF336699u);
   EXPECT_FALSE(device_->GetRenderState(RenderState::ZWriteEnable));
@@ -106,7 +70,7 @@ TEST_F(SdlGlDevice, CullModesCullByOnScreenWinding) {
     for (const VertexPC* triangle : {cw, ccw}) {
       device_->Clear(kBlack, 1.0f);
       device_->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, triangle, VertexFormat::PC);
-      bool drawn = Read().PixelArgb(14, 14) == 0xFFFF0000;
+      bool drawn = ReadBack().PixelArgb(14, 14) == 0xFFFF0000;
       EXPECT_EQ(drawn, triangle == cw ? c.cwDrawn : c.ccwDrawn)
           << "cull " << c.cull << (triangle == cw ? " clockwise" : " counter-clockwise");
     }
@@ -120,7 +84,7 @@ TEST_F(SdlGlDevice, AOnePixelQuadAroundAnIntegerPositionLightsExactlyThatPixel) 
     const float x = static_cast<float>(p[0]);
     const float y = static_cast<float>(p[1]);
     Rect(x - 0.5f, y - 0.5f, x + 0.5f, y + 0.5f, 0xFFFFFFFF);
-    Image image = Read();
+    Image image = ReadBack();
     EXPECT_EQ(image.PixelArgb(p[0], p[1]), 0xFFFFFFFFu) << p[0] << "," << p[1];
     EXPECT_EQ(CountNot(image, kBlack), 1) << p[0] << "," << p[1];
   }
@@ -138,14 +102,14 @@ TEST_F(SdlGlDevice, TheTextCameraCoversTheScreenExactlyWithHalfPixelQuads) {
   VertexPC v[4];
   for (int i = 0; i < 4; ++i) v[i] = {corners[i].x, corners[i].y, corners[i].z, 0xFF00FF00};
   device_->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, v, VertexFormat::PC);
-  EXPECT_EQ(CountNot(Read(), 0xFF00FF00), 0);
+  EXPECT_EQ(CountNot(ReadBack(), 0xFF00FF00), 0);
 
   // Shrunk by one pixel on every side, it leaves exactly the border untouched.
   device_->Clear(kBlack, 1.0f);
   const Vector3 inner[4] = {text(0.5f, 0.5f), text(kW - 1.5f, 0.5f), text(0.5f, kH - 1.5f), text(kW - 1.5f, kH - 1.5f)};
   for (int i = 0; i < 4; ++i) v[i] = {inner[i].x, inner[i].y, inner[i].z, 0xFF00FF00};
   device_->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, v, VertexFormat::PC);
-  Image image = Read();
+  Image image = ReadBack();
   EXPECT_EQ(CountNot(image, kBlack), (kW - 2) * (kH - 2));
   EXPECT_EQ(image.PixelArgb(1, 1), 0xFF00FF00u);
   EXPECT_EQ(image.PixelArgb(0, 1), kBlack);
@@ -153,7 +117,7 @@ TEST_F(SdlGlDevice, TheTextCameraCoversTheScreenExactlyWithHalfPixelQuads) {
 
 TEST_F(SdlGlDevice, ReadBackPutsTheTopRowFirst) {
   Rect(-0.5f, -0.5f, kW - 0.5f, 2.5f, 0xFFFFFFFF);  // rows 0..2
-  Image image = Read();
+  Image image = ReadBack();
   EXPECT_EQ(image.PixelArgb(10, 0), 0xFFFFFFFFu);
   EXPECT_EQ(image.PixelArgb(10, 2), 0xFFFFFFFFu);
   EXPECT_EQ(image.PixelArgb(10, 3), kBlack);
@@ -164,11 +128,11 @@ void SdlGlDevice::CheckDepth() {
   const std::uint32_t red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF;
   Rect(0, 0, kW, kH, red, 0.5f);
   Rect(0, 0, kW, kH, green, 0.5f);  // equal depth passes
-  EXPECT_EQ(Read().PixelArgb(8, 8), green);
+  EXPECT_EQ(ReadBack().PixelArgb(8, 8), green);
   Rect(0, 0, kW, kH, blue, 0.6f);  // farther fails
-  EXPECT_EQ(Read().PixelArgb(8, 8), green);
+  EXPECT_EQ(ReadBack().PixelArgb(8, 8), green);
   Rect(0, 0, kW, kH, red, 0.4f);  // nearer passes
-  EXPECT_EQ(Read().PixelArgb(8, 8), red);
+  EXPECT_EQ(ReadBack().PixelArgb(8, 8), red);
 
   // Depth 0 is the near plane and 1 the far one: both drawn, and beyond them clipped.
   struct Case {
@@ -179,7 +143,7 @@ void SdlGlDevice::CheckDepth() {
   for (const Case& c : cases) {
     device_->Clear(kBlack, 1.0f);
     Rect(0, 0, kW, kH, green, c.z);
-    EXPECT_EQ(Read().PixelArgb(8, 8) == green, c.drawn) << "z " << c.z;
+    EXPECT_EQ(ReadBack().PixelArgb(8, 8) == green, c.drawn) << "z " << c.z;
   }
 
   // Without depth writes the nearer quad leaves the depth buffer as it was.
@@ -188,11 +152,11 @@ void SdlGlDevice::CheckDepth() {
   Rect(0, 0, kW, kH, red, 0.2f);
   device_->SetRenderState(RenderState::ZWriteEnable, 1);
   Rect(0, 0, kW, kH, blue, 0.3f);
-  EXPECT_EQ(Read().PixelArgb(8, 8), blue);
+  EXPECT_EQ(ReadBack().PixelArgb(8, 8), blue);
   // With the depth test off everything is drawn, in order.
   device_->SetRenderState(RenderState::ZEnable, 0);
   Rect(0, 0, kW, kH, green, 0.9f);
-  EXPECT_EQ(Read().PixelArgb(8, 8), green);
+  EXPECT_EQ(ReadBack().PixelArgb(8, 8), green);
 }
 
 // Both ways of getting D3D's 0..1 clip depth: the context's clip control and the shader remap.
@@ -215,7 +179,7 @@ TEST_F(SdlGlDevice, AlphaBlendingFollowsSrcAndDestBlend) {
   device_->SetRenderState(RenderState::DestBlend, d3d::BlendInvSrcAlpha);
   device_->SetRenderState(RenderState::ZEnable, 0);
   Rect(0, 0, kW, kH, 0x80FF0000);  // half-transparent red over blue
-  std::uint32_t p = Read().PixelArgb(8, 8);
+  std::uint32_t p = ReadBack().PixelArgb(8, 8);
   auto near = [](std::uint32_t value, int want) { return static_cast<int>(value) >= want - 2 && static_cast<int>(value) <= want + 2; };
   EXPECT_TRUE(near((p >> 16) & 0xFF, 128)) << std::hex << p;
   EXPECT_TRUE(near(p & 0xFF, 127)) << std::hex << p;
@@ -226,13 +190,13 @@ TEST_F(SdlGlDevice, AlphaBlendingFollowsSrcAndDestBlend) {
   device_->SetRenderState(RenderState::DestBlend, d3d::BlendOne);
   device_->Clear(0xFF400000, 1.0f);
   Rect(0, 0, kW, kH, 0xFF200010);
-  EXPECT_EQ(Read().PixelArgb(8, 8), 0xFF600010u);
+  EXPECT_EQ(ReadBack().PixelArgb(8, 8), 0xFF600010u);
 
   // Blending off replaces. The back buffer keeps no alpha (D3D's is the display format,
   // X8R8G8B8), so pictures read back opaque.
   device_->SetRenderState(RenderState::AlphaBlendEnable, 0);
   Rect(0, 0, kW, kH, 0x10123456);
-  EXPECT_EQ(Read().PixelArgb(8, 8), 0xFF123456u);
+  EXPECT_EQ(ReadBack().PixelArgb(8, 8), 0xFF123456u);
 }
 
 TEST_F(SdlGlDevice, EachVertexFormatDrawsItsColour) {
@@ -250,7 +214,7 @@ TEST_F(SdlGlDevice, EachVertexFormatDrawsItsColour) {
   for (const Case& c : cases) {
     device_->Clear(kBlack, 1.0f);
     device_->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, c.vertices, c.format);
-    EXPECT_EQ(Read().PixelArgb(4, 4), c.colour) << static_cast<int>(c.format);
+    EXPECT_EQ(ReadBack().PixelArgb(4, 4), c.colour) << static_cast<int>(c.format);
   }
 }
 
@@ -258,7 +222,7 @@ TEST_F(SdlGlDevice, MatricesAreRowVectorAndTheViewportIsTopLeft) {
   // The world translation sits in the fourth row: p * World moves the pixel by (10, 4).
   device_->SetTransform(TransformType::World, MatrixTranslation(10, 4, 0));
   Rect(1.5f, 1.5f, 2.5f, 2.5f, 0xFFFFFFFF);  // pixel (2, 2) before the move
-  Image image = Read();
+  Image image = ReadBack();
   EXPECT_EQ(image.PixelArgb(12, 6), 0xFFFFFFFFu);
   EXPECT_EQ(CountNot(image, kBlack), 1);
 
@@ -270,7 +234,7 @@ TEST_F(SdlGlDevice, MatricesAreRowVectorAndTheViewportIsTopLeft) {
   quarter.height = kH / 2;
   device_->SetViewport(quarter);
   Rect(-0.5f, -0.5f, kW - 0.5f, kH - 0.5f, 0xFFFFFFFF);
-  image = Read();
+  image = ReadBack();
   EXPECT_EQ(CountNot(image, kBlack), kW / 2 * kH / 2);
   EXPECT_EQ(image.PixelArgb(0, 0), 0xFFFFFFFFu);
   EXPECT_EQ(image.PixelArgb(kW / 2 - 1, kH / 2 - 1), 0xFFFFFFFFu);
@@ -280,7 +244,7 @@ TEST_F(SdlGlDevice, MatricesAreRowVectorAndTheViewportIsTopLeft) {
 TEST_F(SdlGlDevice, WireframeDrawsEdgesOnly) {
   device_->SetRenderState(RenderState::FillMode, d3d::FillWireframe);
   Rect(4.5f, 4.5f, 40.5f, 30.5f, 0xFFFFFFFF);
-  Image image = Read();
+  Image image = ReadBack();
   EXPECT_EQ(image.PixelArgb(20, 28), kBlack) << "inside the rectangle but off its diagonal";
   EXPECT_GT(CountNot(image, kBlack), 0);
 }
@@ -290,7 +254,7 @@ TEST_F(SdlGlDevice, BadDrawCallsDrawNothing) {
   device_->DrawPrimitiveUP(PrimitiveType::TriangleList, 0, v, VertexFormat::PC);
   device_->DrawPrimitiveUP(PrimitiveType::TriangleList, -3, v, VertexFormat::PC);
   device_->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, nullptr, VertexFormat::PC);
-  EXPECT_EQ(CountNot(Read(), kBlack), 0);
+  EXPECT_EQ(CountNot(ReadBack(), kBlack), 0);
 }
 
 }  // namespace

@@ -4,47 +4,24 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/sdl/gl_device.h"
-#include "platform/sdl/sdl_backend.h"
 #include "core/math.h"
+#include "test_support.h"
 #include "offscreen_support.h"
 
 namespace {
 
+using testing_support::Blue;
+using testing_support::Green;
+using testing_support::Red;
+
 constexpr int kW = 64;
 constexpr int kH = 48;
 constexpr std::uint32_t kBlack = 0xFF000000;
-
-// A w x h image from ARGB pixels, top row first.
-Image MakeImage(int w, int h, const std::vector<std::uint32_t>& argb) {
-  Image image;
-  image.width = w;
-  image.height = h;
-  for (std::uint32_t p : argb) {
-    image.rgba.push_back(static_cast<std::uint8_t>(p >> 16));
-    image.rgba.push_back(static_cast<std::uint8_t>(p >> 8));
-    image.rgba.push_back(static_cast<std::uint8_t>(p));
-    image.rgba.push_back(static_cast<std::uint8_t>(p >> 24));
-  }
-  return image;
-}
-
-int Channel(std::uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFF); }
-
-// Pixel coordinates straight to clip space: x right, y down, z as given.
-Matrix ScreenMatrix() {
-  Matrix screen;
-  screen.m[0][0] = 2.0f / kW;
-  screen.m[1][1] = -2.0f / kH;
-  screen.m[3][0] = -1.0f;
-  screen.m[3][1] = 1.0f;
-  return screen;
-}
 
 // Position and colour through one matrix, as an effect's simplest pass.
 const char* const kColourVertex = R"(
@@ -63,31 +40,17 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-class SdlGlResources : public testing::Test {
+class SdlGlResources : public testing_support::OffscreenRenderTest<kW, kH> {
  protected:
-  static void SetUpTestSuite() {
-    std::string error;
-    backend_ = testing_support::OpenOffscreenBackend(kW, kH, "resources", error);
-    ASSERT_NE(backend_, nullptr) << error;
-  }
-  static void TearDownTestSuite() {
-    delete backend_;
-    backend_ = nullptr;
-  }
-
-  void SetUp() override {
-    ASSERT_NE(backend_, nullptr);
-    std::string error;
-    device_ = backend_->CreateDevice(kW, kH, error);
-    ASSERT_NE(device_, nullptr) << error;
-    device_->SetTransform(TransformType::Projection, ScreenMatrix());
+  void SetUpScene() override {
+    device_->SetTransform(TransformType::Projection, testing_support::PixelsToClip(kW, kH));
     device_->Clear(kBlack, 1.0f);
   }
   void TearDown() override {
     if (device_ != nullptr) {
       EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
-    device_.reset();
+    OffscreenRenderTest::TearDown();
   }
 
   std::unique_ptr<ITexture> Texture(const Image& image, bool mipmaps = false) {
@@ -127,24 +90,14 @@ class SdlGlResources : public testing::Test {
     device_->SetSamplerState(0, SamplerState::AddressV, address);
   }
 
-  Image Read() {
-    Image image;
-    EXPECT_TRUE(device_->ReadBackBuffer(image));
-    return image;
-  }
-
-  static platform::IBackend* backend_;
-  std::unique_ptr<IGraphicsDevice> device_;
 };
-
-platform::IBackend* SdlGlResources::backend_ = nullptr;
 
 // --- textures and samplers ---
 
 TEST_F(SdlGlResources, AnUnscaledTextureLandsTexelForTexelOnPixels) {
   const std::vector<std::uint32_t> texels = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
                                              0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF};
-  auto texture = Texture(MakeImage(3, 2, texels));
+  auto texture = Texture(testing_support::ArgbImage(3, 2, texels));
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture->Width(), 3);
   EXPECT_EQ(texture->Height(), 2);
@@ -154,7 +107,7 @@ TEST_F(SdlGlResources, AnUnscaledTextureLandsTexelForTexelOnPixels) {
     Sampler(filter, filter, d3d::FilterNone, d3d::AddressClamp);
     device_->Clear(kBlack, 1.0f);
     Quad(10, 20, 3, 2, 0xFFFFFFFF);
-    Image image = Read();
+    Image image = ReadBack();
     for (int y = 0; y < 2; ++y) {
       for (int x = 0; x < 3; ++x) {
         EXPECT_EQ(image.PixelArgb(10 + x, 20 + y), texels[static_cast<std::size_t>(y * 3 + x)])
@@ -170,7 +123,7 @@ TEST_F(SdlGlResources, AnUnscaledTextureLandsTexelForTexelOnPixels) {
 }
 
 TEST_F(SdlGlResources, TheVertexColourModulatesTheTexture) {
-  auto texture = Texture(MakeImage(2, 1, {0xFFFFFFFF, 0xFF80FFFF}));
+  auto texture = Texture(testing_support::ArgbImage(2, 1, {0xFFFFFFFF, 0xFF80FFFF}));
   ASSERT_NE(texture, nullptr);
   device_->SetTexture(0, texture.get());
   device_->SetRenderState(RenderState::AlphaBlendEnable, 1);
@@ -178,21 +131,21 @@ TEST_F(SdlGlResources, TheVertexColourModulatesTheTexture) {
   device_->SetRenderState(RenderState::DestBlend, d3d::BlendInvSrcAlpha);
   Quad(4, 4, 1, 1, 0x80FF0000, 0.0f, 0.0f, 0.5f, 1.0f);  // the white texel, half-transparent red
   Quad(8, 4, 1, 1, 0xFFFF8040, 0.5f, 0.0f, 1.0f, 1.0f);  // red 128 texel, opaque
-  Image image = Read();
+  Image image = ReadBack();
   const std::uint32_t blended = image.PixelArgb(4, 4);
-  EXPECT_NEAR(Channel(blended, 16), 128, 1);
-  EXPECT_EQ(Channel(blended, 8), 0);
-  EXPECT_EQ(Channel(blended, 0), 0);
+  EXPECT_NEAR(Red(blended), 128, 1);
+  EXPECT_EQ(Green(blended), 0);
+  EXPECT_EQ(Blue(blended), 0);
   const std::uint32_t tinted = image.PixelArgb(8, 4);
-  EXPECT_NEAR(Channel(tinted, 16), 128, 1);
-  EXPECT_NEAR(Channel(tinted, 8), 128, 1);
-  EXPECT_NEAR(Channel(tinted, 0), 64, 1);
+  EXPECT_NEAR(Red(tinted), 128, 1);
+  EXPECT_NEAR(Green(tinted), 128, 1);
+  EXPECT_NEAR(Blue(tinted), 64, 1);
 }
 
 TEST_F(SdlGlResources, WithoutATextureTheStageSamplesWhite) {
   Quad(4, 4, 2, 2, 0xFF336699);
   {
-    auto texture = Texture(MakeImage(1, 1, {0xFF000000}));
+    auto texture = Texture(testing_support::ArgbImage(1, 1, {0xFF000000}));
     device_->SetTexture(0, texture.get());
     Quad(10, 4, 2, 2, 0xFF336699);
     // Going while bound unbinds it: later draws see no texture, not a dead name.
@@ -204,7 +157,7 @@ TEST_F(SdlGlResources, WithoutATextureTheStageSamplesWhite) {
                             {24.5f, 3.5f, 0.5f, 0, 0, 1, 1, 0},
                             {20.5f, 7.5f, 0.5f, 0, 0, 1, 0, 1}};
   device_->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, pnt, VertexFormat::PNT);
-  Image image = Read();
+  Image image = ReadBack();
   EXPECT_EQ(image.PixelArgb(4, 4), 0xFF336699u);
   EXPECT_EQ(image.PixelArgb(10, 4), kBlack);
   EXPECT_EQ(image.PixelArgb(16, 4), 0xFF336699u);
@@ -212,16 +165,16 @@ TEST_F(SdlGlResources, WithoutATextureTheStageSamplesWhite) {
 }
 
 TEST_F(SdlGlResources, MagnificationIsPointOrLinear) {
-  auto texture = Texture(MakeImage(2, 1, {0xFF000000, 0xFFFFFFFF}));
+  auto texture = Texture(testing_support::ArgbImage(2, 1, {0xFF000000, 0xFFFFFFFF}));
   device_->SetTexture(0, texture.get());
   // Two texels over 20 x 10 pixels: texel centres at pixels 5 and 15 of each row.
   for (std::uint32_t mag : {d3d::FilterPoint, d3d::FilterLinear}) {
     Sampler(d3d::FilterPoint, mag, d3d::FilterNone, d3d::AddressClamp);
     device_->Clear(0xFF0000FF, 1.0f);
     Quad(0, 0, 20, 10, 0xFFFFFFFF);
-    Image image = Read();
-    const int left = Channel(image.PixelArgb(8, 0), 8);
-    const int right = Channel(image.PixelArgb(11, 0), 8);
+    Image image = ReadBack();
+    const int left = Green(image.PixelArgb(8, 0));
+    const int right = Green(image.PixelArgb(11, 0));
     if (mag == d3d::FilterPoint) {
       EXPECT_EQ(left, 0);
       EXPECT_EQ(right, 255);
@@ -229,14 +182,14 @@ TEST_F(SdlGlResources, MagnificationIsPointOrLinear) {
       // 8 lies 3.5 texel-widths/10 right of texel 0's centre: 0.35 of the way to white.
       EXPECT_NEAR(left, 89, 3);
       EXPECT_NEAR(right, 166, 3);
-      EXPECT_EQ(Channel(image.PixelArgb(2, 0), 8), 0);  // clamped at the edge
+      EXPECT_EQ(Green(image.PixelArgb(2, 0)), 0);  // clamped at the edge
     }
   }
 }
 
 TEST_F(SdlGlResources, AddressModesRepeatMirrorOrClamp) {
   const std::uint32_t red = 0xFFFF0000, blue = 0xFF0000FF;
-  auto texture = Texture(MakeImage(2, 1, {red, blue}));
+  auto texture = Texture(testing_support::ArgbImage(2, 1, {red, blue}));
   device_->SetTexture(0, texture.get());
   struct Case {
     std::uint32_t address;
@@ -251,7 +204,7 @@ TEST_F(SdlGlResources, AddressModesRepeatMirrorOrClamp) {
     Sampler(d3d::FilterPoint, d3d::FilterPoint, d3d::FilterNone, c.address);
     device_->Clear(kBlack, 1.0f);
     Quad(0, 0, 6, 1, 0xFFFFFFFF, 0.0f, 0.0f, 3.0f, 1.0f);
-    Image image = Read();
+    Image image = ReadBack();
     for (int x = 0; x < 6; ++x) EXPECT_EQ(image.PixelArgb(x, 0), c.expected[x]) << "address " << c.address << " x " << x;
   }
 }
@@ -264,8 +217,8 @@ TEST_F(SdlGlResources, MipFiltersApplyOnlyToTexturesWithMipmaps) {
   for (int y = 0; y < 8; ++y) {
     for (int x = 0; x < 8; ++x) checker.push_back((x + y) % 2 == 0 ? 0xFFFFFFFF : 0xFFFF0000);
   }
-  auto plain = Texture(MakeImage(8, 8, checker), false);
-  auto mipmapped = Texture(MakeImage(8, 8, checker), true);
+  auto plain = Texture(testing_support::ArgbImage(8, 8, checker), false);
+  auto mipmapped = Texture(testing_support::ArgbImage(8, 8, checker), true);
   Sampler(d3d::FilterPoint, d3d::FilterPoint, d3d::FilterLinear, d3d::AddressWrap);
 
   device_->SetTexture(0, plain.get());
@@ -274,17 +227,17 @@ TEST_F(SdlGlResources, MipFiltersApplyOnlyToTexturesWithMipmaps) {
   Quad(6, 2, 1, 1, 0xFFFFFFFF);
   device_->SetSamplerState(0, SamplerState::MipFilter, d3d::FilterNone);
   Quad(10, 2, 1, 1, 0xFFFFFFFF);
-  Image image = Read();
+  Image image = ReadBack();
 
   const std::uint32_t fromPlain = image.PixelArgb(2, 2);
-  EXPECT_EQ(Channel(fromPlain, 16), 255);  // white or red, never black
-  EXPECT_TRUE(Channel(fromPlain, 8) == 0 || Channel(fromPlain, 8) == 255) << std::hex << fromPlain;
+  EXPECT_EQ(Red(fromPlain), 255);  // white or red, never black
+  EXPECT_TRUE(Green(fromPlain) == 0 || Green(fromPlain) == 255) << std::hex << fromPlain;
   const std::uint32_t fromMips = image.PixelArgb(6, 2);
-  EXPECT_EQ(Channel(fromMips, 16), 255);
-  EXPECT_NEAR(Channel(fromMips, 8), 128, 2);  // half the texels are white
+  EXPECT_EQ(Red(fromMips), 255);
+  EXPECT_NEAR(Green(fromMips), 128, 2);  // half the texels are white
   const std::uint32_t noMipFilter = image.PixelArgb(10, 2);
-  EXPECT_EQ(Channel(noMipFilter, 16), 255);
-  EXPECT_TRUE(Channel(noMipFilter, 8) == 0 || Channel(noMipFilter, 8) == 255) << std::hex << noMipFilter;
+  EXPECT_EQ(Red(noMipFilter), 255);
+  EXPECT_TRUE(Green(noMipFilter) == 0 || Green(noMipFilter) == 255) << std::hex << noMipFilter;
 }
 
 TEST_F(SdlGlResources, CreateTextureRefusesImagesItCannotHold) {
@@ -294,8 +247,8 @@ TEST_F(SdlGlResources, CreateTextureRefusesImagesItCannotHold) {
   tooWide.width = maxSize + 1;
   tooWide.height = 1;
   tooWide.rgba.assign(static_cast<std::size_t>(maxSize + 1) * 4, 0);
-  Image shortRows = MakeImage(2, 2, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
-  shortRows.height = 2;
+  Image shortRows = testing_support::ArgbImage(2, 2, std::vector<std::uint32_t>(4, 0xFFFFFFFF));
+  shortRows.rgba.resize(3 * 4);  // three pixels of the four
   const struct {
     const char* name;
     Image image;
@@ -309,7 +262,7 @@ TEST_F(SdlGlResources, CreateTextureRefusesImagesItCannotHold) {
 }
 
 TEST_F(SdlGlResources, TexturesAndProgramsMayOutliveTheirDevice) {
-  auto texture = Texture(MakeImage(1, 1, {0xFFFFFFFF}));
+  auto texture = Texture(testing_support::ArgbImage(1, 1, {0xFFFFFFFF}));
   auto program = Program(kColourVertex, kColourFragment);
   device_->SetTexture(0, texture.get());
   device_->SetProgram(program.get());
@@ -379,13 +332,13 @@ TEST_F(SdlGlResources, AMatrixUniformIsARowVectorD3DMatrix) {
   auto program = Program(kColourVertex, kColourFragment);
   ASSERT_NE(program, nullptr);
   // The screen matrix then 5 pixels right and 3 down, as D3D composes it: p * M.
-  Matrix moved = ScreenMatrix();
+  Matrix moved = testing_support::PixelsToClip(kW, kH);
   moved.m[3][0] += 5.0f * 2.0f / kW;
   moved.m[3][1] -= 3.0f * 2.0f / kH;
   program->SetMatrices(program->UniformLocation("g_mat"), &moved.m[0][0], 1);
   device_->SetProgram(program.get());
   PcQuad(10, 10, 1, 1, 0xFF00FF00);
-  Image image = Read();
+  Image image = ReadBack();
   EXPECT_EQ(image.PixelArgb(15, 13), 0xFF00FF00u);
   EXPECT_EQ(image.PixelArgb(10, 10), kBlack);
 }
@@ -393,7 +346,7 @@ TEST_F(SdlGlResources, AMatrixUniformIsARowVectorD3DMatrix) {
 TEST_F(SdlGlResources, ProgramsLandPixelsAndDepthExactlyAsBuiltInDrawing) {
   auto program = Program(kColourVertex, kColourFragment);
   ASSERT_NE(program, nullptr);
-  const Matrix screen = ScreenMatrix();
+  const Matrix screen = testing_support::PixelsToClip(kW, kH);
   program->SetMatrices(program->UniformLocation("g_mat"), &screen.m[0][0], 1);
   auto scene = [&]() {
     device_->Clear(kBlack, 1.0f);
@@ -408,7 +361,7 @@ TEST_F(SdlGlResources, ProgramsLandPixelsAndDepthExactlyAsBuiltInDrawing) {
     PcQuad(40, 20, 4, 4, 0xFF00FF00, 1.0f);
     PcQuad(50, 20, 4, 4, 0xFF0000FF, 0.3f);
     PcQuad(50, 20, 4, 4, 0xFFFFFFFF, 0.6f);
-    return Read();
+    return ReadBack();
   };
   auto* gl = dynamic_cast<platform::sdl::GlDevice*>(device_.get());
   ASSERT_NE(gl, nullptr);
@@ -456,10 +409,10 @@ void main() {
 }
 )");
   ASSERT_NE(program, nullptr);
-  const Matrix screen = ScreenMatrix();
+  const Matrix screen = testing_support::PixelsToClip(kW, kH);
   program->SetMatrices(program->UniformLocation("g_mat"), &screen.m[0][0], 1);
-  auto green = Texture(MakeImage(1, 1, {0xFF00FF00}));
-  auto blue = Texture(MakeImage(1, 1, {0xFF0000FF}));
+  auto green = Texture(testing_support::ArgbImage(1, 1, {0xFF00FF00}));
+  auto blue = Texture(testing_support::ArgbImage(1, 1, {0xFF0000FF}));
   device_->SetTexture(0, green.get());
   device_->SetTexture(1, blue.get());
   device_->SetProgram(program.get());
@@ -469,16 +422,16 @@ void main() {
   device_->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, v, VertexFormat::PNT);
   device_->SetTexture(1, nullptr);
   device_->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, v, VertexFormat::PNT);
-  EXPECT_EQ(Read().PixelArgb(4, 4), 0xFFFFFFFFu);  // stage 1 without a texture samples white
+  EXPECT_EQ(ReadBack().PixelArgb(4, 4), 0xFFFFFFFFu);  // stage 1 without a texture samples white
   device_->SetTexture(1, blue.get());
   device_->Clear(kBlack, 1.0f);
   device_->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, v, VertexFormat::PNT);
-  EXPECT_EQ(Read().PixelArgb(4, 4), 0xFFFFFFFFu);
+  EXPECT_EQ(ReadBack().PixelArgb(4, 4), 0xFFFFFFFFu);
   device_->SetTexture(0, blue.get());
   device_->SetTexture(1, green.get());
   device_->Clear(kBlack, 1.0f);
   device_->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, v, VertexFormat::PNT);
-  EXPECT_EQ(Read().PixelArgb(4, 4), 0xFFFF0000u);
+  EXPECT_EQ(ReadBack().PixelArgb(4, 4), 0xFFFF0000u);
 }
 
 TEST_F(SdlGlResources, SettingUniformsNeverChangesWhichProgramDraws) {
@@ -489,7 +442,7 @@ void main() { fragColor = vec4(1.0, 0.0, 0.0, 1.0); }
   auto other = Program(kColourVertex, kColourFragment);
   ASSERT_NE(red, nullptr);
   ASSERT_NE(other, nullptr);
-  const Matrix screen = ScreenMatrix();
+  const Matrix screen = testing_support::PixelsToClip(kW, kH);
   red->SetMatrices(red->UniformLocation("g_mat"), &screen.m[0][0], 1);
   device_->SetProgram(red.get());
   PcQuad(2, 2, 1, 1, 0xFF00FF00);
@@ -501,7 +454,7 @@ void main() { fragColor = vec4(1.0, 0.0, 0.0, 1.0); }
   other.reset();  // a program that goes while selected leaves the built-in shaders in force
   EXPECT_EQ(device_->GetProgram(), nullptr);
   PcQuad(8, 2, 1, 1, 0xFF0000FF);
-  Image image = Read();
+  Image image = ReadBack();
   EXPECT_EQ(image.PixelArgb(2, 2), 0xFFFF0000u);
   EXPECT_EQ(image.PixelArgb(4, 2), 0xFFFF0000u);
   EXPECT_EQ(image.PixelArgb(6, 2), 0xFF00FF00u);

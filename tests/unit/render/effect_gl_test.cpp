@@ -1,20 +1,13 @@
 // The demo's Lambert.fx drawn for real (SDL offscreen driver, Mesa): a quad lit by the ambient
 // term, then by one point light, compared pixel by pixel with the documented formula.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 
-#include "core/process_state.h"
 #include "data/file_system.h"
-#include "platform/sdl/sdl_backend.h"
 #include "render/shader.h"
-#include "test_support.h"
 #include "offscreen_support.h"
 
 namespace {
@@ -26,49 +19,15 @@ constexpr float kViewW = 4.0f;
 constexpr float kViewH = 3.0f;
 constexpr float kQuadZ = 1.0f;
 
-class LambertGl : public testing::Test {
+class LambertGl : public testing_support::OffscreenRenderTest<kW, kH> {
  protected:
-  static void SetUpTestSuite() {
-    std::string error;
-    backend_ = testing_support::OpenOffscreenBackend(kW, kH, "lambert", error);
-    ASSERT_NE(backend_, nullptr) << error;
-  }
-  static void TearDownTestSuite() {
-    delete backend_;
-    backend_ = nullptr;
-  }
-
-  void SetUp() override {
-    ASSERT_NE(backend_, nullptr);
-    ResetProcessState();
-    oldCwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(cwd_.path());  // a failing compile writes its log here
-    std::string error;
-    device_ = backend_->CreateDevice(kW, kH, error);
-    ASSERT_NE(device_, nullptr) << error;
-    SetDataRoot(MAHOROBA_SOURCE_DIR "/demo/");
-    ASSERT_TRUE(InitShader(*device_, "Lambert.fx"))
-        << testing_support::ReadFile(cwd_.path() / kShaderLogFile);
+  void SetUpScene() override {
+    ASSERT_NO_FATAL_FAILURE(InitDemoShader("Lambert.fx"));
     device_->SetTransform(TransformType::View, Matrix{});
     device_->SetTransform(TransformType::Projection, MatrixOrthoLH(kViewW, kViewH, 0.0f, 10.0f));
     device_->Clear(0xFF000000, 1.0f);
-
-    ShaderMgr& shader = ShaderMgr::Get();
-    CEffect& effect = *shader.Effect();
-    effect.SetVector(shader.Handle(ShaderParam::DiffuseColor), {kBase[0], kBase[1], kBase[2], 1.0f});
-    effect.SetVector(shader.Handle(ShaderParam::EmissionColor), {0, 0, 0, 0});
-    effect.SetFloat(shader.Handle(ShaderParam::SpecularPower), 0.0f);
-    effect.SetFloat(shader.Handle(ShaderParam::SpecularRange), 0.0f);
-    effect.SetBool(shader.Handle(ShaderParam::Tex), false);
-    SetAmbientLightPower(0.3f);
-    SetAmbientLightEnable(true);
-    SetDiffusedLightEnable(false);
-    shader.SetEyePosition({0, 0, -5});
-  }
-  void TearDown() override {
-    ResetProcessState();
-    device_.reset();
-    std::filesystem::current_path(oldCwd_);
+    UseFlatMaterial({kBase[0], kBase[1], kBase[2], 1.0f}, 0.3f);
+    ShaderMgr::Get().SetEyePosition({0, 0, -5});
   }
 
   Image DrawQuad() {
@@ -86,9 +45,7 @@ class LambertGl : public testing::Test {
     device_->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, VertexFormat::PNT);
     ShaderMgr::Get().Effect()->EndPass();
     EndShaderPass();
-    Image image;
-    EXPECT_TRUE(device_->ReadBackBuffer(image));
-    return image;
+    return ReadBack();
   }
 
   // The world position of a pixel centre on the quad (centres on whole coordinates, as in D3D).
@@ -99,8 +56,7 @@ class LambertGl : public testing::Test {
 
   static void ExpectPixel(const Image& image, int px, int py, const float expected[3]) {
     const std::uint32_t argb = image.PixelArgb(px, py);
-    const int got[3] = {static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
-                        static_cast<int>(argb & 0xFF)};
+    const int got[3] = {testing_support::Red(argb), testing_support::Green(argb), testing_support::Blue(argb)};
     for (int c = 0; c < 3; ++c) {
       const float want = std::clamp(expected[c], 0.0f, 1.0f) * 255.0f;
       EXPECT_NEAR(static_cast<float>(got[c]), want, 2.0f) << "pixel " << px << "," << py << " channel " << c;
@@ -108,13 +64,7 @@ class LambertGl : public testing::Test {
   }
 
   static constexpr float kBase[3] = {0.8f, 0.4f, 0.2f};
-  static platform::IBackend* backend_;
-  testing_support::TempDir cwd_;
-  std::filesystem::path oldCwd_;
-  std::unique_ptr<IGraphicsDevice> device_;
 };
-
-platform::IBackend* LambertGl::backend_ = nullptr;
 
 const int kProbes[][2] = {{0, 0}, {kW / 2, kH / 2}, {10, 30}, {kW - 1, kH - 1}, {50, 5}};
 

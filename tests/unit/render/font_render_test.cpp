@@ -3,92 +3,38 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "core/process_state.h"
 #include "game/game_context.h"
-#include "data/config.h"
 #include "data/sjis.h"
-#include "platform/freetype/freetype_fonts.h"
-#include "platform/sdl/sdl_backend.h"
 #include "app/debug_text.h"
 #include "render/font.h"
 #include "offscreen_support.h"
 
 namespace {
 
+using testing_support::PixelBox;
+
 constexpr int kW = 320;
 constexpr int kH = 240;
 
-struct Box {
-  int left = kW, top = kH, right = -1, bottom = -1;  // inclusive; right < 0 when empty
-  bool empty() const { return right < 0; }
-};
-
-class FontRender : public testing::Test {
+class FontRender : public testing_support::OffscreenRenderTest<kW, kH> {
  protected:
-  static void SetUpTestSuite() {
-    std::string error;
-    backend_ = testing_support::OpenOffscreenBackend(kW, kH, "fonts", error);
-    ASSERT_NE(backend_, nullptr) << error;
-    fonts_ = platform::CreateFreeTypeFontSystem(error).release();
-    ASSERT_NE(fonts_, nullptr) << error;
-  }
-  static void TearDownTestSuite() {
-    delete fonts_;
-    fonts_ = nullptr;
-    delete backend_;
-    backend_ = nullptr;
-  }
-
-  void SetUp() override {
-    ASSERT_NE(backend_, nullptr);
-    ASSERT_NE(fonts_, nullptr);
-    std::string error;
-    device_ = backend_->CreateDevice(kW, kH, error);
-    ASSERT_NE(device_, nullptr) << error;
-    ResetProcessState();
-    GameContext& ctx = GetGameContext();
-    ctx.device = device_.get();
-    PrepareTextState(device_.get(), kW, kH);
-    platform::Get().fonts = fonts_;
-    ASSERT_TRUE(CreateGameFonts());
-    device_->SetRenderState(RenderState::AlphaBlendEnable, 1);
-    device_->SetRenderState(RenderState::SrcBlend, d3d::BlendSrcAlpha);
-    device_->SetRenderState(RenderState::DestBlend, d3d::BlendInvSrcAlpha);
+  void SetUpScene() override {
+    ASSERT_NO_FATAL_FAILURE(PrepareGameText());
     device_->Clear(0xFF000000u, 1.0f);
-  }
-  void TearDown() override {
-    ResetProcessState();
-    device_.reset();
   }
 
   Image Draw(const std::string& sjis, int x, int y) {
     device_->Clear(0xFF000000u, 1.0f);
     CTextDrawScope scope;
     GetLargeFont().DrawText(sjis, x, y);
-    return Read();
+    return ReadBack();
   }
-  Image Read() {
-    Image image;
-    EXPECT_TRUE(device_->ReadBackBuffer(image));
-    return image;
-  }
-  static bool Ink(const Image& image, int x, int y) { return ((image.PixelArgb(x, y) >> 16) & 0xFF) > 64; }
-  static Box InkBox(const Image& image, int x0 = 0, int y0 = 0, int x1 = kW, int y1 = kH) {
-    Box box;
-    for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) {
-        if (!Ink(image, x, y)) continue;
-        box.left = std::min(box.left, x);
-        box.right = std::max(box.right, x);
-        box.top = std::min(box.top, y);
-        box.bottom = std::max(box.bottom, y);
-      }
-    }
-    return box;
+  static bool IsInk(std::uint32_t argb) { return testing_support::Red(argb) > 64; }
+  static bool Ink(const Image& image, int x, int y) { return IsInk(image.PixelArgb(x, y)); }
+  static PixelBox InkBox(const Image& image, int x0 = 0, int y0 = 0, int x1 = kW, int y1 = kH) {
+    return testing_support::BoundsOf(image, IsInk, x0, y0, x1, y1);
   }
   static bool SamePixels(const Image& a, const Image& b, int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
@@ -99,14 +45,7 @@ class FontRender : public testing::Test {
     return true;
   }
   bool IsIpaGothic() const { return GetLargeFont().GetHFont()->FaceName() == "IPAGothic"; }
-
-  static platform::IBackend* backend_;
-  static platform::IFontSystem* fonts_;
-  std::unique_ptr<IGraphicsDevice> device_;
 };
-
-platform::IBackend* FontRender::backend_ = nullptr;
-platform::IFontSystem* FontRender::fonts_ = nullptr;
 
 TEST_F(FontRender, TheGothicFaceIsMonospacedHalfAndFullWidth) {
   EXPECT_EQ(GetLargeFont().GetGlyph('A')->GetAdvance(), 12);
@@ -120,7 +59,7 @@ TEST_F(FontRender, TheInkOfATopsAtTheRowTheAscentRuleGives) {
   // IPAGothic: ascender 1802, descender -246 units, so the ascent at 24 px is
   // round(24 x 1802 / 2048) = 21 (FreeType's own rounding gives 22); a capital is 18 px tall.
   EXPECT_EQ(GetLargeFont().GetHFont()->Metrics().ascent, 21);
-  const Box a = InkBox(Draw("A", 10, 20));
+  const PixelBox a = InkBox(Draw("A", 10, 20));
   ASSERT_FALSE(a.empty());
   EXPECT_NEAR(a.top, 20 + 21 - 18, 1);
   EXPECT_NEAR(a.bottom, 20 + 21 - 1, 1);  // the baseline
@@ -139,8 +78,8 @@ TEST_F(FontRender, ACodeWithoutAGlyphAdvancesAndTheRestIsDrawn) {
   // A private-use character and an undefined code: each draws nothing and advances a full cell.
   const Image mixed = Draw(std::string("A\xF0\x40\x85\x40" "B"), 10, 20);
   const Image alone = Draw("B", 10 + 12 + 24 + 24, 20);
-  const Box b = InkBox(mixed, 10 + 12, 0, kW, kH);
-  const Box expected = InkBox(alone);
+  const PixelBox b = InkBox(mixed, 10 + 12, 0, kW, kH);
+  const PixelBox expected = InkBox(alone);
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(b.left, expected.left);
   EXPECT_EQ(b.right, expected.right);
@@ -151,7 +90,7 @@ TEST_F(FontRender, BackslashShowsAHalfWidthYenSign) {
   ASSERT_NE(yen, nullptr);
   EXPECT_EQ(yen->GetAdvance(), 12);
   const Image image = Draw("\\", 10, 20);
-  const Box box = InkBox(image);
+  const PixelBox box = InkBox(image);
   ASSERT_FALSE(box.empty());
   EXPECT_GE(box.left, 10);
   EXPECT_LE(box.right, 10 + 12);
@@ -164,7 +103,7 @@ TEST_F(FontRender, BackslashShowsAHalfWidthYenSign) {
   }
   EXPECT_GE(widestRow * 10, (box.right - box.left + 1) * 7);
   // The overline of 0x7E shows as ink near the top of the cell, half-width.
-  const Box overline = InkBox(Draw("~", 10, 20));
+  const PixelBox overline = InkBox(Draw("~", 10, 20));
   ASSERT_FALSE(overline.empty());
   EXPECT_LE(overline.bottom, 20 + 8);
   EXPECT_EQ(GetLargeFont().GetGlyph(0x7E)->GetAdvance(), 12);
@@ -180,9 +119,9 @@ TEST_F(FontRender, TheOverlayLinesSitAtTheTopLeftOneLineApartAndTheCameraComesBa
   DrawDebugOverlayText();
   EXPECT_EQ(device_->GetTransform(TransformType::View), view);
   EXPECT_EQ(device_->GetTransform(TransformType::Projection), projection);
-  const Image image = Read();
-  const Box fps = InkBox(image, 0, 0, kW, 24);
-  const Box key = InkBox(image, 0, 24, kW, 48);
+  const Image image = ReadBack();
+  const PixelBox fps = InkBox(image, 0, 0, kW, 24);
+  const PixelBox key = InkBox(image, 0, 24, kW, 48);
   ASSERT_FALSE(fps.empty());
   ASSERT_FALSE(key.empty());
   EXPECT_TRUE(InkBox(image, 0, 48, kW, kH).empty());
@@ -200,7 +139,7 @@ TEST_F(FontRender, TextIsTintedByTheColourAndEachGlyphIsMadeOnce) {
   const Image image = Draw(Utf8ToSjis("ああ"), 10, 20);
   GetLargeFont().SetColor(0xFFFFFFFFu);
   EXPECT_EQ(GetLargeFont().glyphs.size(), 1u);
-  const Box box = InkBox(image);
+  const PixelBox box = InkBox(image);
   ASSERT_FALSE(box.empty());
   EXPECT_GE(box.right, 10 + 24);  // the second あ is drawn one full cell on
   bool pureRed = false;

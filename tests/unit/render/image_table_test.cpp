@@ -9,20 +9,12 @@
 #include "data/process_exit.h"
 #include "data/sjis.h"
 #include "render/image_table.h"
+#include "test_support.h"
 
 namespace {
 
 Image Solid(int width, int height, std::uint32_t argb) {
-  Image image;
-  image.width = width;
-  image.height = height;
-  for (int i = 0; i < width * height; ++i) {
-    image.rgba.push_back(static_cast<std::uint8_t>(argb >> 16));
-    image.rgba.push_back(static_cast<std::uint8_t>(argb >> 8));
-    image.rgba.push_back(static_cast<std::uint8_t>(argb));
-    image.rgba.push_back(static_cast<std::uint8_t>(argb >> 24));
-  }
-  return image;
+  return testing_support::ArgbImage(width, height, [argb](int, int) { return argb; });
 }
 
 class ImageTable : public DataRootTest {

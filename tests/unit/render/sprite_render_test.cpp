@@ -2,16 +2,12 @@
 // files by the real backend, the back buffer read and probed pixel by pixel.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
-#include "core/process_state.h"
 #include "game/game_context.h"
 #include "app/transition.h"
 #include "data/file_system.h"
-#include "platform/null/null_backend.h"
-#include "platform/sdl/sdl_backend.h"
 #include "render/image_table.h"
 #include "render/sprite.h"
 #include "render/texture.h"
@@ -25,19 +21,7 @@ constexpr int kH = 120;
 constexpr std::uint32_t kBack = 0xFF204060;  // what lies behind every sprite
 
 Image Make(int width, int height, std::uint32_t (*colour)(int x, int y)) {
-  Image image;
-  image.width = width;
-  image.height = height;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t c = colour(x, y);
-      image.rgba.push_back(static_cast<std::uint8_t>(c >> 16));
-      image.rgba.push_back(static_cast<std::uint8_t>(c >> 8));
-      image.rgba.push_back(static_cast<std::uint8_t>(c));
-      image.rgba.push_back(static_cast<std::uint8_t>(c >> 24));
-    }
-  }
-  return image;
+  return testing_support::ArgbImage(width, height, colour);
 }
 
 // A different opaque colour for every texel of a small picture.
@@ -45,35 +29,13 @@ std::uint32_t Unique(int x, int y) {
   return 0xFF000000u | static_cast<std::uint32_t>(40 + x * 20) << 16 | static_cast<std::uint32_t>(40 + y * 20) << 8 | 0x99u;
 }
 
-class SpriteRender : public testing::Test {
+class SpriteRender : public testing_support::OffscreenRenderTest<kW, kH> {
  protected:
-  static void SetUpTestSuite() {
-    std::string error;
-    backend_ = testing_support::OpenOffscreenBackend(kW, kH, "sprite", error);
-    ASSERT_NE(backend_, nullptr) << error;
-  }
-  static void TearDownTestSuite() {
-    platform::InstallNull();
-    delete backend_;
-    backend_ = nullptr;
-  }
-
-  void SetUp() override {
-    ASSERT_NE(backend_, nullptr);
-    ResetProcessState();
-    platform::Install(*backend_);
-    platform::Get().messageBox = &boxes_;  // a real box would wait for a click
-    std::string error;
-    device_ = backend_->CreateDevice(kW, kH, error);
-    ASSERT_NE(device_, nullptr) << error;
-    GetGameContext().device = device_.get();
+  void SetUpScene() override {
+    InstallBackend();
     SetDataRoot(dir_.root());
     ASSERT_TRUE(GetSprite().Create(device_.get()));
     device_->Clear(kBack, 1.0f);
-  }
-  void TearDown() override {
-    ResetProcessState();
-    device_.reset();
   }
 
   // Writes the picture as a PNG under the data root and loads it as the game does.
@@ -83,12 +45,6 @@ class SpriteRender : public testing::Test {
     auto texture = std::make_unique<CTexture>();
     EXPECT_TRUE(texture->LoadTexture(device_.get(), key, "image\\" + name)) << name;
     return texture;
-  }
-
-  Image Read() {
-    Image image;
-    EXPECT_TRUE(device_->ReadBackBuffer(image));
-    return image;
   }
 
   // Pixels that differ from colour inside the box [x0, x1) x [y0, y1), and outside it.
@@ -106,20 +62,13 @@ class SpriteRender : public testing::Test {
   }
 
   static void ExpectNear(std::uint32_t got, std::uint32_t want, const std::string& where) {
-    for (int shift : {16, 8, 0}) {
-      const int g = static_cast<int>((got >> shift) & 0xFF);
-      const int w = static_cast<int>((want >> shift) & 0xFF);
-      EXPECT_NEAR(g, w, 2) << where << std::hex << " got " << got << " want " << want;
+    for (int (*channel)(std::uint32_t) : {testing_support::Red, testing_support::Green, testing_support::Blue}) {
+      EXPECT_NEAR(channel(got), channel(want), 2) << where << std::hex << " got " << got << " want " << want;
     }
   }
 
-  static platform::IBackend* backend_;
-  platform::NullMessageBox boxes_;
   testing_support::TempDir dir_;
-  std::unique_ptr<IGraphicsDevice> device_;
 };
-
-platform::IBackend* SpriteRender::backend_ = nullptr;
 
 TEST_F(SpriteRender, EveryTexelOfAnUnscaledDrawLandsOnItsOwnPixel) {
   auto texture = Load("unique.png", Make(5, 4, Unique));
@@ -127,7 +76,7 @@ TEST_F(SpriteRender, EveryTexelOfAnUnscaledDrawLandsOnItsOwnPixel) {
   for (const auto& p : positions) {
     device_->Clear(kBack, 1.0f);
     GetSprite().Draw(texture->texture.get(), p[0], p[1], 0xFFFFFFFF);
-    const Image image = Read();
+    const Image image = ReadBack();
     for (int j = 0; j < 4; ++j) {
       for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(image.PixelArgb(p[0] + i, p[1] + j), Unique(i, j)) << p[0] << "," << p[1] << " texel " << i << "," << j;
@@ -154,7 +103,7 @@ TEST_F(SpriteRender, TheColourMultipliesTheTexelsAndItsAlphaBlendsOverWhatIsBehi
   for (const Case& c : cases) {
     device_->Clear(kBack, 1.0f);
     GetSprite().Draw(white->texture.get(), 20, 20, c.color);
-    ExpectNear(Read().PixelArgb(21, 21), c.want, "colour " + std::to_string(c.color));
+    ExpectNear(ReadBack().PixelArgb(21, 21), c.want, "colour " + std::to_string(c.color));
   }
 }
 
@@ -175,7 +124,7 @@ TEST_F(SpriteRender, TheColourKeyMakesExactlyMatchingTexelsShowWhatLiesBehind) {
     auto texture = Load("keyed" + std::to_string(n++) + ".png", picture, c.key);
     device_->Clear(kBack, 1.0f);
     GetSprite().Draw(texture->texture.get(), 30, 40, 0xFFFFFFFF);
-    const Image image = Read();
+    const Image image = ReadBack();
     for (int x = 0; x < 3; ++x) {
       EXPECT_EQ(image.PixelArgb(30 + x, 40), c.want[x]) << std::hex << "key " << c.key << " texel " << x;
     }
@@ -187,7 +136,7 @@ TEST_F(SpriteRender, APictureOfAnySizeIsDrawnAtExactlyItsSize) {
   EXPECT_EQ(texture->width, 100);
   EXPECT_EQ(texture->height, 37);
   GetSprite().Draw(texture->texture.get(), 7, 11, 0xFFFFFFFF);
-  const auto [in, out] = CountOff(Read(), 7, 11, 107, 48, 0xFFFFFFFF);
+  const auto [in, out] = CountOff(ReadBack(), 7, 11, 107, 48, 0xFFFFFFFF);
   EXPECT_EQ(in, 0);
   EXPECT_EQ(out, 0);
 }
@@ -195,7 +144,7 @@ TEST_F(SpriteRender, APictureOfAnySizeIsDrawnAtExactlyItsSize) {
 TEST_F(SpriteRender, DrawPartShowsTheRequestedPieceUnscaled) {
   auto texture = Load("part.png", Make(6, 6, Unique));
   GetSprite().DrawPart(texture->texture.get(), 50, 60, 3, 2, 2, 4, 0xFFFFFFFF);
-  const Image image = Read();
+  const Image image = ReadBack();
   for (int j = 0; j < 2; ++j) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(image.PixelArgb(50 + i, 60 + j), Unique(2 + i, 4 + j)) << i << "," << j;
   }
@@ -212,7 +161,7 @@ TEST_F(SpriteRender, DrawTransformedStretchesThePieceAndTurnsItAboutItsCentre) {
   auto texture = Load("quad.png", Make(2, 2, Quadrant));
   // Unturned: each texel becomes a 10 x 5 block of the 20 x 10 box at (30, 30), edges sharp.
   GetSprite().DrawTransformed(texture->texture.get(), 30, 30, 20, 10, 0, 0, 2, 2, 0, 0xFFFFFFFF);
-  Image image = Read();
+  Image image = ReadBack();
   for (int y = 30; y < 40; ++y) {
     for (int x = 30; x < 50; ++x) {
       EXPECT_EQ(image.PixelArgb(x, y), Quadrant((x - 30) / 10, (y - 30) / 5)) << x << "," << y;
@@ -224,7 +173,7 @@ TEST_F(SpriteRender, DrawTransformedStretchesThePieceAndTurnsItAboutItsCentre) {
   // x 35..45 and y 25..45, and the top-left texel is at the top right.
   device_->Clear(kBack, 1.0f);
   GetSprite().DrawTransformed(texture->texture.get(), 30, 30, 20, 10, 0, 0, 2, 2, 90, 0xFFFFFFFF);
-  image = Read();
+  image = ReadBack();
   EXPECT_EQ(image.PixelArgb(42, 28), Quadrant(0, 0));  // top right
   EXPECT_EQ(image.PixelArgb(42, 42), Quadrant(1, 0));  // bottom right
   EXPECT_EQ(image.PixelArgb(37, 28), Quadrant(0, 1));  // top left
@@ -235,7 +184,7 @@ TEST_F(SpriteRender, DrawTransformedStretchesThePieceAndTurnsItAboutItsCentre) {
   // A piece of a larger picture: the source rectangle picks texel (1, 0) alone.
   device_->Clear(kBack, 1.0f);
   GetSprite().DrawTransformed(texture->texture.get(), 5, 5, 8, 8, 1, 0, 1, 1, 0, 0xFFFFFFFF);
-  EXPECT_EQ(CountOff(Read(), 5, 5, 13, 13, Quadrant(1, 0)), std::make_pair(0, 0));
+  EXPECT_EQ(CountOff(ReadBack(), 5, 5, 13, 13, Quadrant(1, 0)), std::make_pair(0, 0));
 }
 
 TEST_F(SpriteRender, EveryStateTheSpriteChangesIsPutBack) {
@@ -290,7 +239,7 @@ TEST_F(SpriteRender, EveryStateTheSpriteChangesIsPutBack) {
   EXPECT_EQ(d.GetProgram(), magenta.get());
   // The sprite drew solid textured quads with the built-in shader although a program, wireframe
   // and counter-clockwise culling were in force.
-  EXPECT_EQ(Read().PixelArgb(1, 1), Quadrant(0, 0));
+  EXPECT_EQ(ReadBack().PixelArgb(1, 1), Quadrant(0, 0));
 }
 
 TEST_F(SpriteRender, TheCurtainAtFullOpacityCoversEverythingDrawnBeforeIt) {
@@ -308,7 +257,7 @@ TEST_F(SpriteRender, TheCurtainAtFullOpacityCoversEverythingDrawnBeforeIt) {
   GetSprite().Draw(GetTexture("white"), 10, 10, 0xFFFFFFFF);
   GetGameContext().transitionAlpha = 255;
   DrawTransition();
-  const auto [in, out] = CountOff(Read(), 0, 0, kW, kH, 0xFF010203);
+  const auto [in, out] = CountOff(ReadBack(), 0, 0, kW, kH, 0xFF010203);
   EXPECT_EQ(in, 0);
   EXPECT_TRUE(boxes_.boxes.empty());
 }

@@ -7,21 +7,9 @@
 #include "data/data_test_util.h"
 #include "data/sjis.h"
 #include "render/texture.h"
+#include "test_support.h"
 
 namespace {
-
-Image Pixels(int width, int height, std::initializer_list<std::uint32_t> argb) {
-  Image image;
-  image.width = width;
-  image.height = height;
-  for (std::uint32_t c : argb) {
-    image.rgba.push_back(static_cast<std::uint8_t>(c >> 16));
-    image.rgba.push_back(static_cast<std::uint8_t>(c >> 8));
-    image.rgba.push_back(static_cast<std::uint8_t>(c));
-    image.rgba.push_back(static_cast<std::uint8_t>(c >> 24));
-  }
-  return image;
-}
 
 class TextureLoad : public DataRootTest {
  protected:
@@ -42,7 +30,7 @@ class TextureLoad : public DataRootTest {
 };
 
 TEST(ColorKey, OnlyPixelsExactlyEqualToTheKeyBecomeTransparentBlack) {
-  const Image source = Pixels(6, 1, {0xFF000000, 0xFE000000, 0xFF010000, 0x00000000, 0xFFFF00FF, 0x80FF00FF});
+  const Image source = testing_support::ArgbImage(6, 1, {0xFF000000, 0xFE000000, 0xFF010000, 0x00000000, 0xFFFF00FF, 0x80FF00FF});
   struct Case {
     std::uint32_t key;
     std::vector<std::uint32_t> want;
@@ -86,7 +74,7 @@ TEST(FileNameOfTest, TakesThePartAfterTheLastSeparatorNeverATrailByte) {
 
 TEST_F(TextureLoad, LoadsTheKeyedPictureAtItsOwnSizeWithoutMipmaps) {
   // A Japanese file name stored on disk in UTF-8, asked for in Shift-JIS.
-  AddImage("image/ソラ.png", Pixels(3, 1, {0xFF000000, 0xFFFF0000, 0x80000000}));
+  AddImage("image/ソラ.png", testing_support::ArgbImage(3, 1, {0xFF000000, 0xFFFF0000, 0x80000000}));
   const std::string path = "image\\" + Utf8ToSjis("ソラ.png");
   CTexture texture;
   ASSERT_TRUE(texture.LoadTexture(&device_, 0xFF000000, path));
