@@ -13,7 +13,10 @@
 //
 // Faults the layout does not cover (indices past their arrays, counts larger than the data,
 // short colours or key matrices, bones without keys, nodes nested too deep) fail the load with
-// one line on standard output naming the file and the reason; nothing reads past an array.
+// one line on standard output naming the file and the reason; nothing reads past an array. So
+// does a file cut short: an array holding less than its tag's count, the file ending inside the
+// geometry library or the node tree, or a model without animations ending before </COLLADA>.
+// A cut after everything the model takes from the file loads the whole file's model.
 //
 // Owns: Collada and its materials, skeleton (model/skeleton.h) and collision mesh; the frame
 // tables (model/frame.h), the motion controller (model/motion_controller.h) and the model table
