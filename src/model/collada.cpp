@@ -260,6 +260,7 @@ bool Collada::LoadBody(CModelScanner& scanner, const std::string& path, Vector3&
   }
   scanner.ReadLine();
   scanner.ContentFloats(f);
+  if (!HoldsDeclaredCount(scanner, f.size(), "the position array", reason)) return false;
   ReserveModelArray(vertices_, f.size() / 3);
   for (std::size_t i = 0; i + 2 < f.size(); i += 3) {
     vertices_.emplace_back(Vector3{f[i], f[i + 2], f[i + 1]});
@@ -271,6 +272,7 @@ bool Collada::LoadBody(CModelScanner& scanner, const std::string& path, Vector3&
   }
   scanner.ReadLine();
   scanner.ContentFloats(f);
+  if (!HoldsDeclaredCount(scanner, f.size(), "the normal array", reason)) return false;
   ReserveModelArray(normals_, f.size() / 3);
   for (std::size_t i = 0; i + 2 < f.size(); i += 3) normals_.emplace_back(Vec3Normalize({f[i], f[i + 2], f[i + 1]}));
   const std::size_t beforeUVs = scanner.Tell();
@@ -281,14 +283,18 @@ bool Collada::LoadBody(CModelScanner& scanner, const std::string& path, Vector3&
   }
   if (haveUVs) {
     scanner.ContentFloats(f);
+    if (!HoldsDeclaredCount(scanner, f.size(), "the texture-coordinate array", reason)) return false;
     ReserveModelArray(uvs_, f.size() / 2);
     for (std::size_t i = 0; i + 1 < f.size(); i += 2) uvs_.emplace_back(f[i], 1.0f - f[i + 1]);
   } else {
     scanner.Seek(beforeUVs);
   }
 
-  // Index blocks, the k-th for the k-th material.
-  for (auto& material : materials_) {
+  // Index blocks, the k-th for the k-th material. Fewer blocks than materials leave the last
+  // materials without corners, but only in a whole geometry library: the end of the file before
+  // the library's end is a cut.
+  bool geometryEnded = false;
+  for (std::size_t k = 0; k < materials_.size(); ++k) {
     bool found = false;
     while (!scanner.IsEof()) {
       scanner.ReadLine();
@@ -297,9 +303,15 @@ bool Collada::LoadBody(CModelScanner& scanner, const std::string& path, Vector3&
         found = true;
         break;
       }
+      if (scanner.LineStartsWith("</library_geometries>")) geometryEnded = true;
     }
-    if (!found) break;
-    if (!LoadIndexBlock(scanner, *material, reason)) return false;
+    if (!found) {
+      if (geometryEnded) break;
+      reason = "the geometry library is cut off by the end of the file before the index block of material " +
+               std::to_string(k + 1) + " of " + std::to_string(materials_.size());
+      return false;
+    }
+    if (!LoadIndexBlock(scanner, *materials_[k], reason)) return false;
   }
 
   // Skeleton, keys and skin, after the geometry.
@@ -307,17 +319,27 @@ bool Collada::LoadBody(CModelScanner& scanner, const std::string& path, Vector3&
   if (scanner.SeekLine("<library_animations>")) {
     skeleton_ = std::make_unique<CBoneMgr>();
     if (!skeleton_->LoadHierarchy(scanner)) {
-      reason = "the bone hierarchy could not be read (no visual scene node, or nodes nested deeper than " +
-               std::to_string(kMaxBoneDepth) + ")";
+      reason = "the bone hierarchy could not be read (no visual scene node, nodes nested deeper than " +
+               std::to_string(kMaxBoneDepth) + ", or the node tree cut off by the end of the file)";
       return false;
     }
     if (!skeleton_->LoadAnimations(scanner)) {
       reason = "the animations do not give every bone of " + std::to_string(skeleton_->GetBoneCount()) +
-               " its keys (an animation element per bone, a time per key, 16 floats per key)";
+               " its keys (an animation element per bone, a time per key, 16 floats per key, every array as long"
+               " as its count)";
       return false;
     }
   }
   scanner.Seek(after);
+  if (skeleton_ == nullptr) {
+    // A static model reads nothing after its geometry, so only the document's end tells a whole
+    // file from one cut short there, which might have lost its skin and animations.
+    if (!scanner.SeekLine("</COLLADA>")) {
+      reason = "the file ends after the geometry without </COLLADA> (cut off)";
+      return false;
+    }
+    scanner.Seek(after);
+  }
   if (scanner.SeekLine("<library_controllers>") && skeleton_ != nullptr) {
     std::string skinReason;
     if (!LoadVertexWeights(scanner, vertices_.size(), *skeleton_, skinStream_, skinReason)) {
@@ -332,6 +354,12 @@ bool Collada::LoadBody(CModelScanner& scanner, const std::string& path, Vector3&
 
 bool Collada::LoadIndexBlock(CModelScanner& scanner, CMaterial& material, std::string& reason) {
   bool position = false, normal = false, uv = false, color = false;
+  // The block's count: triangles, or polygons with one <vcount> entry each.
+  const bool polylist = scanner.LineStartsWith("<polylist");
+  std::size_t declared = 0;
+  const bool counted = scanner.TagCount(declared);
+  bool haveVcount = false;
+  std::size_t vcountCorners = 0;
   std::vector<std::int32_t>& p = ModelScratch().ints;
   p.clear();
   while (!scanner.IsEof()) {
@@ -344,6 +372,12 @@ bool Collada::LoadIndexBlock(CModelScanner& scanner, CMaterial& material, std::s
       }
       const std::size_t stride = 2 + (uv ? 1 : 0) + (color ? 1 : 0);
       const std::size_t count = p.size() / stride;
+      const std::size_t declaredCorners = polylist ? vcountCorners : counted ? 3 * declared : 0;
+      if (count < declaredCorners) {
+        reason = "an index block holds " + std::to_string(count) + " of the " + std::to_string(declaredCorners) +
+                 " corners its " + (polylist ? "<vcount>" : "count") + " declares";
+        return false;
+      }
       const std::int32_t* q = p.data();
       auto corner = [&](std::size_t k) {
         const std::int32_t* c = q + k * stride;
@@ -378,6 +412,16 @@ bool Collada::LoadIndexBlock(CModelScanner& scanner, CMaterial& material, std::s
       }
     } else if (scanner.LineStartsWith("<p>")) {
       scanner.ContentInts(p);
+    } else if (polylist && !haveVcount && scanner.LineStartsWith("<vcount>")) {
+      std::vector<std::int32_t>& vcount = ModelScratch().moreInts;
+      scanner.ContentInts(vcount);
+      if (counted && vcount.size() < declared) {
+        reason = "a <vcount> holds " + std::to_string(vcount.size()) + " of the " + std::to_string(declared) +
+                 " polygons its block declares";
+        return false;
+      }
+      haveVcount = true;
+      for (const std::int32_t n : vcount) vcountCorners += n > 0 ? static_cast<std::size_t>(n) : 0;
     }
   }
   reason = "an index block cut off by the end of the file";

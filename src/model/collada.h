@@ -12,7 +12,10 @@
 //
 // Faults the layout does not cover (indices past their arrays, counts larger than the data,
 // short colours or key matrices, bones without keys, nodes nested too deep) fail the load with
-// one line on standard output naming the file and the reason; nothing reads past an array.
+// one line on standard output naming the file and the reason; nothing reads past an array. So
+// does a file cut short: an array holding less than its tag's count, the file ending inside the
+// geometry library or the node tree, or a model without animations ending before </COLLADA>.
+// A cut after everything the model takes from the file loads the whole file's model.
 //
 // Loading needs no device: it reads the file into processor data (vertices, indices, materials
 // with their texture file names, skeleton, keys, skin), so it runs on the null backend; the

@@ -402,6 +402,33 @@ std::string_view CModelScanner::Content() const {
   return line.substr(from, lt - from);
 }
 
+bool CModelScanner::TagCount(std::size_t& out) const {
+  std::string_view tag = Line();
+  // Only the start tag: the content of an array line is megabytes.
+  if (const void* gt = std::memchr(tag.data(), '>', tag.size())) tag = tag.substr(0, static_cast<const char*>(gt) - tag.data());
+  constexpr std::string_view kKey = " count=\"";
+  const std::size_t at = tag.find(kKey);
+  if (at == std::string_view::npos) return false;
+  std::size_t i = at + kKey.size();
+  const std::size_t first = i;
+  std::size_t value = 0;
+  // 18 digits stay inside 64 bits; no array of a readable file comes near that.
+  for (; i < tag.size() && i - first < 18 && tag[i] >= '0' && tag[i] <= '9'; ++i) {
+    value = value * 10 + static_cast<std::size_t>(tag[i] - '0');
+  }
+  if (i == first || i >= tag.size() || tag[i] != '"') return false;
+  out = value;
+  return true;
+}
+
+bool HoldsDeclaredCount(const CModelScanner& scanner, std::size_t read, std::string_view what, std::string& reason) {
+  std::size_t declared = 0;
+  if (!scanner.TagCount(declared) || read >= declared) return true;
+  reason = std::string(what) + " holds " + std::to_string(read) + " of the " + std::to_string(declared) +
+           " values its count declares (the file is cut off or the count is wrong)";
+  return false;
+}
+
 void CModelScanner::ContentFloats(std::vector<float>& out) const {
   out.clear();
   const std::string_view text = Content();

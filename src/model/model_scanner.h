@@ -47,6 +47,9 @@ class CModelScanner {
   std::string GetQuoted(std::string_view name) const;
   // CLoader::ExtractElementText of the current line, as a view (the line is not changed).
   std::string_view Content() const;
+  // The count="N" attribute of the line's start tag (before its first '>'): false when the tag has
+  // none or its value is no whole number in quotes.
+  bool TagCount(std::size_t& out) const;
   // The content split at spaces, converted like atof / atoi. out is replaced.
   void ContentFloats(std::vector<float>& out) const;
   void ContentInts(std::vector<std::int32_t>& out) const;
@@ -121,3 +124,8 @@ CModelScratch& ModelScratch();
 // Frees the arrays that grew past what a game's models need (kept otherwise), so that one huge
 // file does not hold its memory for the rest of the run.
 void ReleaseLargeModelScratch();
+
+// False with the reason when fewer than the count the current line's tag declares were read from
+// it (a file cut inside the array); an array whose tag declares no count is taken as it is.
+bool HoldsDeclaredCount(const CModelScanner& scanner, std::size_t read, std::string_view what, std::string& reason);
+

@@ -194,6 +194,8 @@ bool CPoseMgr::LoadTimes(CModelScanner& scanner) {
   scanner.ReadLine();
   std::vector<float>& times = ModelScratch().moreFloats;
   scanner.ContentFloats(times);
+  std::string shortfall;
+  if (!HoldsDeclaredCount(scanner, times.size(), "a key time array", shortfall)) return false;
   keys_.clear();
   keys_.reserve(times.size());
   for (float t : times) AddKey(t);
@@ -206,6 +208,8 @@ bool CPoseMgr::LoadMatrices(CModelScanner& scanner) {
   CModelScratch& scratch = ModelScratch();
   std::vector<float>& floats = scratch.floats;
   scanner.ContentFloats(floats);
+  std::string shortfall;
+  if (!HoldsDeclaredCount(scanner, floats.size(), "a key matrix array", shortfall)) return false;
   if (floats.size() / 16 < keys_.size()) return false;
   for (std::size_t k = 0; k < keys_.size(); ++k) keys_[k].SetMatrix(ConvertColladaMatrix(&floats[16 * k]));
   return true;
@@ -253,6 +257,8 @@ bool CBoneMgr::LoadHierarchy(CModelScanner& scanner) {
 
 bool CBoneMgr::ReadChildren(CModelScanner& scanner, CBone* parent, int depth) {
   CBone* previous = nullptr;
+  // Only a node's end ends its children: the end of the file inside a node is a cut tree, which
+  // would lose the bones after the cut.
   while (!scanner.IsEof()) {
     scanner.ReadLine();
     scanner.TrimLeadingSpaces();
@@ -271,7 +277,7 @@ bool CBoneMgr::ReadChildren(CModelScanner& scanner, CBone* parent, int depth) {
     if (!ReadChildren(scanner, bone, depth + 1)) return false;
     previous = bone;
   }
-  return true;
+  return false;
 }
 
 bool CBoneMgr::LoadAnimations(CModelScanner& scanner) {
@@ -350,6 +356,7 @@ bool LoadVertexWeights(CModelScanner& scanner, std::size_t vertexCount, CBoneMgr
   }
   scanner.ReadLine();
   const std::vector<std::string> joints = scanner.ContentWords();
+  if (!HoldsDeclaredCount(scanner, joints.size(), "the joint name array", reason)) return false;
 
   if (!scanner.SeekLine("<source")) {
     reason = "the controller has no inverse bind matrices";
@@ -359,6 +366,7 @@ bool LoadVertexWeights(CModelScanner& scanner, std::size_t vertexCount, CBoneMgr
   CModelScratch& scratch = ModelScratch();
   std::vector<float>& floats = scratch.floats;
   scanner.ContentFloats(floats);
+  if (!HoldsDeclaredCount(scanner, floats.size(), "the inverse bind matrix array", reason)) return false;
   for (std::size_t k = 0; k < joints.size() && 16 * (k + 1) <= floats.size(); ++k) {
     skeleton.SetOffsetMatrix(joints[k], ConvertColladaMatrix(&floats[16 * k]));
   }
@@ -370,16 +378,38 @@ bool LoadVertexWeights(CModelScanner& scanner, std::size_t vertexCount, CBoneMgr
   scanner.ReadLine();
   std::vector<float>& weights = scratch.moreFloats;
   scanner.ContentFloats(weights);
+  if (!HoldsDeclaredCount(scanner, weights.size(), "the weight array", reason)) return false;
 
+  // The vertex count of <vertex_weights>, when the line is there before <vcount>.
+  std::size_t declaredVertices = 0;
+  bool vertexCounted = false;
+  const std::size_t beforeWeights = scanner.Tell();
+  if (scanner.SeekLine("<vertex_weights")) {
+    vertexCounted = scanner.TagCount(declaredVertices);
+  } else {
+    scanner.Seek(beforeWeights);
+  }
   if (!scanner.SeekLine("<vcount>")) {
     reason = "the controller has no <vcount> line";
     return false;
   }
   std::vector<std::int32_t>& counts = scratch.ints;
   scanner.ContentInts(counts);
+  if (vertexCounted && counts.size() < declaredVertices) {
+    reason = "the <vcount> holds " + std::to_string(counts.size()) + " of the " + std::to_string(declaredVertices) +
+             " vertices its <vertex_weights> declares";
+    return false;
+  }
   scanner.ReadLine();
   std::vector<std::int32_t>& pairs = scratch.moreInts;
   scanner.ContentInts(pairs);
+  std::size_t declaredPairs = 0;
+  for (const std::int32_t n : counts) declaredPairs += n > 0 ? static_cast<std::size_t>(n) : 0;
+  if (pairs.size() / 2 < declaredPairs) {
+    reason = "the <v> holds " + std::to_string(pairs.size() / 2) + " of the " + std::to_string(declaredPairs) +
+             " joint and weight pairs its <vcount> declares";
+    return false;
+  }
 
   // The pairs come in vertex order and go straight into the one array, bounded by the pairs the
   // line holds.

@@ -86,9 +86,10 @@ class CPoseMgr {
   virtual ~CPoseMgr() = default;
   // The bone's transform at t seconds; false (out untouched) only when there are no keys.
   virtual bool Sample(float t, Matrix& out) const;
-  // One key per float of the time source; false when it is missing or empty.
+  // One key per float of the time source; false when it is missing, empty or shorter than its count.
   virtual bool LoadTimes(CModelScanner& scanner);
-  // 16 floats per key from the next source; false when it is missing or too short.
+  // 16 floats per key from the next source; false when it is missing, too short for the keys or
+  // shorter than its count.
   virtual bool LoadMatrices(CModelScanner& scanner);
   void AddKey(float time) { keys_.emplace_back(time); }
   // First key with time >= t, scanning forward; null when none.
@@ -147,7 +148,7 @@ class CBoneMgr {
   CBoneMgr& operator=(const CBoneMgr&) = delete;
   virtual ~CBoneMgr();
 
-  // The node tree of the visual scene (rewinds the file).
+  // The node tree of the visual scene (rewinds the file); false when the file ends inside it.
   virtual bool LoadHierarchy(CModelScanner& scanner);
   // One animation element per bone, in bone-list order (rewinds the file).
   virtual bool LoadAnimations(CModelScanner& scanner);

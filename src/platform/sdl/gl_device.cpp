@@ -1,5 +1,6 @@
 #include "platform/sdl/gl_device.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -106,6 +107,56 @@ const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(byt
 // of a wild count far from overflowing.
 constexpr int kMaxPrimitives = 0xFFFFFF;
 
+// A frame's vertex buffer starts at this size and doubles when a frame needs more, up to the cap;
+// past the cap a full buffer is replaced at the same size (a frame that is never presented, as
+// in tests that only read back, must not grow it without end).
+constexpr std::size_t kInitialStreamBytes = std::size_t{1} << 18;
+constexpr std::size_t kMaxKeptStreamBytes = std::size_t{1} << 26;
+
+// How long Present waits for a frame before giving up on it, in steps of kWaitStepNs.
+constexpr GLuint64 kWaitStepNs = 100'000'000;
+constexpr int kMaxWaitSteps = 50;
+
+// False when the fence did not signal in time or the wait failed.
+bool WaitForFence(GLsync fence) {
+  // The first step flushes, so that a fence still in the client's queue can signal at all.
+  GLbitfield flags = GL_SYNC_FLUSH_COMMANDS_BIT;
+  for (int step = 0; step < kMaxWaitSteps; ++step) {
+    const GLenum result = glClientWaitSync(fence, flags, kWaitStepNs);
+    if (result == GL_ALREADY_SIGNALED || result == GL_CONDITION_SATISFIED) return true;
+    if (result == GL_WAIT_FAILED) return false;
+    flags = 0;
+  }
+  return false;
+}
+
+void SetAttributes(VertexFormat format) {
+  const auto stride = static_cast<GLsizei>(Stride(format));
+  glEnableVertexAttribArray(kAttribPosition);
+  glVertexAttribPointer(kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride, Offset(0));
+  switch (format) {
+    case VertexFormat::PNT:
+      glEnableVertexAttribArray(kAttribNormal);
+      glVertexAttribPointer(kAttribNormal, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(VertexPNT, nx)));
+      glEnableVertexAttribArray(kAttribTexCoord);
+      glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(VertexPNT, u)));
+      break;
+    case VertexFormat::PC:
+      // A little-endian ARGB word is the bytes B, G, R, A: GL_BGRA reads them as r, g, b, a.
+      glEnableVertexAttribArray(kAttribColor);
+      glVertexAttribPointer(kAttribColor, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                            Offset(offsetof(VertexPC, color)));
+      break;
+    case VertexFormat::PCT:
+      glEnableVertexAttribArray(kAttribColor);
+      glVertexAttribPointer(kAttribColor, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                            Offset(offsetof(VertexPCT, color)));
+      glEnableVertexAttribArray(kAttribTexCoord);
+      glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(VertexPCT, u)));
+      break;
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<GlDevice> GlDevice::Create(SDL_Window* window, int width, int height, std::string& error) {
@@ -140,9 +191,12 @@ GlDevice::~GlDevice() {
   for (GLuint& sampler : samplerObjects_) {
     if (sampler != 0) glDeleteSamplers(1, &sampler);
   }
-  for (Stream& stream : streams_) {
-    if (stream.vbo != 0) glDeleteBuffers(1, &stream.vbo);
-    if (stream.vao != 0) glDeleteVertexArrays(1, &stream.vao);
+  for (FrameBuffer& frame : frames_) {
+    if (frame.fence != nullptr) glDeleteSync(frame.fence);
+    for (GLuint& vao : frame.vaos) {
+      if (vao != 0) glDeleteVertexArrays(1, &vao);
+    }
+    if (frame.vbo != 0) glDeleteBuffers(1, &frame.vbo);
   }
   if (whiteTexture_ != 0) glDeleteTextures(1, &whiteTexture_);
   if (builtinProgram_ != 0) glDeleteProgram(builtinProgram_);
@@ -189,36 +243,15 @@ bool GlDevice::Init(std::string& error) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glGenSamplers(static_cast<GLsizei>(samplerObjects_.size()), samplerObjects_.data());
 
-  for (std::size_t i = 0; i < streams_.size(); ++i) {
-    const auto format = static_cast<VertexFormat>(i);
-    const auto stride = static_cast<GLsizei>(Stride(format));
-    Stream& stream = streams_[i];
-    glGenVertexArrays(1, &stream.vao);
-    glGenBuffers(1, &stream.vbo);
-    glBindVertexArray(stream.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, stream.vbo);
-    glEnableVertexAttribArray(kAttribPosition);
-    glVertexAttribPointer(kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride, Offset(0));
-    switch (format) {
-      case VertexFormat::PNT:
-        glEnableVertexAttribArray(kAttribNormal);
-        glVertexAttribPointer(kAttribNormal, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(VertexPNT, nx)));
-        glEnableVertexAttribArray(kAttribTexCoord);
-        glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(VertexPNT, u)));
-        break;
-      case VertexFormat::PC:
-        // A little-endian ARGB word is the bytes B, G, R, A: GL_BGRA reads them as r, g, b, a.
-        glEnableVertexAttribArray(kAttribColor);
-        glVertexAttribPointer(kAttribColor, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              Offset(offsetof(VertexPC, color)));
-        break;
-      case VertexFormat::PCT:
-        glEnableVertexAttribArray(kAttribColor);
-        glVertexAttribPointer(kAttribColor, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              Offset(offsetof(VertexPCT, color)));
-        glEnableVertexAttribArray(kAttribTexCoord);
-        glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(VertexPCT, u)));
-        break;
+  for (FrameBuffer& frame : frames_) {
+    glGenBuffers(1, &frame.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, frame.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kInitialStreamBytes), nullptr, GL_STREAM_DRAW);
+    frame.capacity = kInitialStreamBytes;
+    for (std::size_t i = 0; i < frame.vaos.size(); ++i) {
+      glGenVertexArrays(1, &frame.vaos[i]);
+      glBindVertexArray(frame.vaos[i]);
+      SetAttributes(static_cast<VertexFormat>(i));
     }
   }
   glBindVertexArray(0);
@@ -305,14 +338,71 @@ void GlDevice::Clear(std::uint32_t argb, float depth) {
 }
 
 PresentResult GlDevice::Present() {
+  FrameBuffer& drawn = frames_[frame_];
+  if (drawn.fence != nullptr) glDeleteSync(drawn.fence);
+  drawn.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  // Sent now, the frame renders while the next one is built.
+  glFlush();
   SDL_GL_SwapWindow(window_);
+  BeginFrameBuffer((frame_ + 1) % kFramesInFlight);
   return PresentResult::Ok;
+}
+
+void GlDevice::BeginFrameBuffer(std::size_t slot) {
+  FrameBuffer& frame = frames_[slot];
+  if (frame.fence != nullptr) {
+    const bool done = WaitForFence(frame.fence);
+    glDeleteSync(frame.fence);
+    frame.fence = nullptr;
+    if (!done && frame.capacity > 0) {
+      // The driver may still read the old store: writing a fresh one is safe either way.
+      glBindBuffer(GL_ARRAY_BUFFER, frame.vbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.capacity), nullptr, GL_STREAM_DRAW);
+    }
+  }
+  frame_ = slot;
+  streamEnd_ = 0;
+}
+
+GLint GlDevice::StreamVertices(const void* vertices, std::size_t bytes, std::size_t stride) {
+  FrameBuffer& frame = frames_[frame_];
+  glBindBuffer(GL_ARRAY_BUFFER, frame.vbo);
+  // Aligned to the stride, the draw can name its first vertex instead of moving its attributes.
+  std::size_t start = (streamEnd_ + stride - 1) / stride * stride;
+  if (start > frame.capacity || bytes > frame.capacity - start) {
+    // Draws already made keep the old store until the driver is done with it.
+    const std::size_t doubled = std::max(frame.capacity * 2, kInitialStreamBytes);
+    const std::size_t capacity = std::max(bytes, std::min(doubled, kMaxKeptStreamBytes));
+    ClearGlErrors();
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    if (glGetError() != GL_NO_ERROR) {
+      frame.capacity = 0;
+      streamEnd_ = 0;
+      return -1;
+    }
+    frame.capacity = capacity;
+    start = 0;
+  }
+  // Unsynchronised: no draw still pending reads this range (earlier draws of the frame lie
+  // before it, and the frame that used the buffer last has finished, see Present).
+  void* target = glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(start), static_cast<GLsizeiptr>(bytes),
+                                  GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+  bool written = false;
+  if (target != nullptr) {
+    std::memcpy(target, vertices, bytes);
+    written = glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
+  }
+  if (!written) {
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(start), static_cast<GLsizeiptr>(bytes), vertices);
+  }
+  streamEnd_ = start + bytes;
+  return static_cast<GLint>(start / stride);
 }
 
 void GlDevice::DrawPrimitiveUP(PrimitiveType type, int primitiveCount, const void* vertices, VertexFormat format) {
   if (vertices == nullptr || primitiveCount <= 0 || primitiveCount > kMaxPrimitives) return;
   const auto index = static_cast<std::size_t>(format);
-  if (index >= streams_.size()) return;
+  if (index >= frames_[0].vaos.size()) return;
   const std::size_t count = VertexCount(type, static_cast<std::size_t>(primitiveCount));
 
   ApplyRenderStates();
@@ -334,12 +424,10 @@ void GlDevice::DrawPrimitiveUP(PrimitiveType type, int primitiveCount, const voi
     glUniform1i(uTextured_, format == VertexFormat::PC ? 0 : 1);
   }
 
-  const Stream& stream = streams_[index];
-  glBindVertexArray(stream.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, stream.vbo);
-  // A fresh store per draw: the driver need not wait for the previous draw to finish reading.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * Stride(format)), vertices, GL_STREAM_DRAW);
-  glDrawArrays(GlPrimitive(type), 0, static_cast<GLsizei>(count));
+  const GLint first = StreamVertices(vertices, count * Stride(format), Stride(format));
+  if (first < 0) return;
+  glBindVertexArray(frames_[frame_].vaos[index]);
+  glDrawArrays(GlPrimitive(type), first, static_cast<GLsizei>(count));
   glBindVertexArray(0);
 }
 

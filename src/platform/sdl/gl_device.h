@@ -12,6 +12,12 @@
 // texture samples a white texel, so the built-in shaders draw the plain vertex colour there.
 // An effect program gets the same clip-space mapping as the built-in shaders: the device wraps
 // the author's vertex main() in its own (gl_resources.cpp).
+//
+// Draws stream their vertices into one buffer per frame, each draw appending after the last, and
+// two such buffers alternate. Present fences the frame it ends and waits for the frame before it,
+// so the driver never holds more than two frames of work: without the wait a software renderer
+// that never blocks on a swap (the offscreen driver) falls ever further behind and its queued
+// frames take memory without bound.
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -69,10 +75,20 @@ class GlDevice : public GraphicsDeviceState {
   const GlTexture* OwnTexture(const ITexture* texture) const;
   GlProgram* OwnProgram(IShaderProgram* program) const;
   void ApplyTextures();
+  // Copies bytes of vertices of stride bytes into the frame's buffer; the vertex index the draw
+  // starts at, or -1 when GL refused the store.
+  GLint StreamVertices(const void* vertices, std::size_t bytes, std::size_t stride);
+  // The frame's buffer: waits for the last frame that drew from it and starts it empty.
+  void BeginFrameBuffer(std::size_t slot);
 
-  struct Stream {
-    GLuint vao = 0;
+  // Frames whose vertices may be in the driver's hands at once: the one being drawn and the one
+  // before it.
+  static constexpr std::size_t kFramesInFlight = 2;
+  struct FrameBuffer {
     GLuint vbo = 0;
+    std::size_t capacity = 0;
+    GLsync fence = nullptr;  // set when its frame is presented
+    std::array<GLuint, 3> vaos{};  // indexed by VertexFormat, reading vbo
   };
 
   SDL_Window* window_;
@@ -87,7 +103,9 @@ class GlDevice : public GraphicsDeviceState {
   GLint uTexture_ = -1;
   GLuint whiteTexture_ = 0;
   std::array<GLuint, kTextureStages> samplerObjects_{};
-  std::array<Stream, 3> streams_{};  // indexed by VertexFormat
+  std::array<FrameBuffer, kFramesInFlight> frames_{};
+  std::size_t frame_ = 0;       // the slot in frames_ being drawn
+  std::size_t streamEnd_ = 0;   // bytes of it used so far this frame
 };
 
 }  // namespace platform::sdl

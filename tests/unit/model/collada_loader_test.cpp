@@ -222,6 +222,78 @@ TEST_F(ColladaLoad, BadDocumentsFail) {
   EXPECT_TRUE(Boxes().boxes.empty());  // these failures have no box
 }
 
+// An array holding fewer values than its tag's count (a file cut inside it, or a wrong count)
+// fails the load with its reason; as many or more load as before, and arrays without a count are
+// taken as they are.
+TEST_F(ColladaLoad, ArraysShorterThanTheirCountFail) {
+  const std::string keys = model_test::Translation(0, 0, 0) + " " + model_test::Translation(0, 0, 0);
+  Doc skinned;
+  skinned.tail = model_test::SkeletonTail(keys, keys);
+  const std::string base = skinned.Text();
+  Doc quad;
+  quad.positions = "0 0 0 1 0 0 1 1 0 0 1 0";
+  quad.blocks = {Block({"VERTEX", "NORMAL"}, "0 0 1 0 2 0 3 0", "polylist")};
+  const std::string polylist = quad.Text();
+  struct Case {
+    const char* what;
+    const std::string& text;
+    const char* from;
+    const char* to;
+    const char* reason;  // null: loads
+  };
+  const Case cases[] = {
+      {"positions short", base, "<float_array id=\"G-positions-array\">", "<float_array id=\"G-positions-array\" count=\"12\">",
+       "the position array holds 9 of the 12"},
+      {"positions as counted", base, "<float_array id=\"G-positions-array\">",
+       "<float_array id=\"G-positions-array\" count=\"9\">", nullptr},
+      {"positions past their count", base, "<float_array id=\"G-positions-array\">",
+       "<float_array id=\"G-positions-array\" count=\"6\">", nullptr},
+      {"a count that is no number", base, "<float_array id=\"G-positions-array\">",
+       "<float_array id=\"G-positions-array\" count=\"many\">", nullptr},
+      {"normals short", base, "<float_array id=\"G-normals-array\">", "<float_array id=\"G-normals-array\" count=\"6\">",
+       "the normal array holds 3 of the 6"},
+      {"texture coordinates short", base, "<float_array id=\"G-map-array\">",
+       "<float_array id=\"G-map-array\" count=\"8\">", "the texture-coordinate array holds 6 of the 8"},
+      {"triangles short", base, "<triangles material=\"m\" count=\"1\">", "<triangles material=\"m\" count=\"2\">",
+       "an index block holds 3 of the 6 corners its count declares"},
+      {"polygons short of their vcount", polylist, "<vcount>4</vcount>", "<vcount>4 3</vcount>",
+       "an index block holds 4 of the 7 corners its <vcount> declares"},
+      {"a vcount short of its polygons", polylist, "<polylist material=\"m\" count=\"1\">",
+       "<polylist material=\"m\" count=\"2\">", "a <vcount> holds 1 of the 2 polygons"},
+      {"joint names short", base, "<Name_array id=\"C-joints-array\">", "<Name_array id=\"C-joints-array\" count=\"3\">",
+       "the joint name array holds 2 of the 3"},
+      {"inverse bind matrices short", base, "<float_array id=\"C-bind_poses-array\">",
+       "<float_array id=\"C-bind_poses-array\" count=\"48\">", "the inverse bind matrix array holds 32 of the 48"},
+      {"weights short", base, "<float_array id=\"C-weights-array\">", "<float_array id=\"C-weights-array\" count=\"5\">",
+       "the weight array holds 4 of the 5"},
+      {"vcount short of its vertices", base, "<vertex_weights count=\"3\">", "<vertex_weights count=\"4\">",
+       "the <vcount> holds 3 of the 4 vertices"},
+      {"pairs short of their vcount", base, "<vcount>1 2 1</vcount>", "<vcount>1 2 2</vcount>",
+       "the <v> holds 4 of the 5 joint and weight pairs"},
+      {"key times short", base, "<float_array id=\"i\">", "<float_array id=\"i\" count=\"3\">",
+       "every array as long as its count"},
+      {"key matrices short", base, "<float_array id=\"o\">", "<float_array id=\"o\" count=\"48\">",
+       "every array as long as its count"},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    const std::size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.what;
+    text.replace(at, std::strlen(c.from), c.to);
+    Collada model;
+    testing::internal::CaptureStdout();
+    const bool loaded = LoadText(model, text);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    if (c.reason == nullptr) {
+      EXPECT_TRUE(loaded) << c.what << ": " << printed;
+    } else {
+      EXPECT_FALSE(loaded) << c.what;
+      EXPECT_NE(printed.find("Collada::Load: "), std::string::npos) << c.what << ": " << printed;
+      EXPECT_NE(printed.find(c.reason), std::string::npos) << c.what << ": " << printed;
+    }
+  }
+}
+
 TEST_F(ColladaLoad, MissingFileAndMissingTextureAreReported) {
   Collada missing;
   EXPECT_FALSE(missing.Load(GamePath("model\\none.dae")));

@@ -9,7 +9,10 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "core/process_state.h"
+#include "data/data_test_util.h"
 #include "data/file_system.h"
 #include "model/collada.h"
 #include "model/model_memory.h"
@@ -56,6 +59,51 @@ std::string Arrays(const Collada& model) {
   }
   return out;
 }
+
+template <class T>
+void AppendRaw(std::string& out, const T& value) {
+  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// Everything a load gives: the arrays, the materials, the bounds, the bones with their keys and
+// offsets.
+std::string Fingerprint(const Collada& model) {
+  std::string out = Arrays(model);
+  for (const auto& m : model.Materials()) {
+    out += m->Name() + "|" + m->Id() + "|" + m->TextureFile() + "|";
+    AppendRaw(out, m->Diffuse());
+    AppendRaw(out, m->Emission());
+  }
+  AppendRaw(out, model.GetMin());
+  AppendRaw(out, model.GetMax());
+  if (const CBoneMgr* skeleton = model.GetBoneMgr()) {
+    for (std::size_t b = 0; b < skeleton->GetBoneCount(); ++b) {
+      const CBone* bone = skeleton->GetBone(b);
+      out += bone->GetName() + "|" + std::to_string(bone->GetPoseMgr().KeyCount()) + "|";
+      AppendRaw(out, bone->GetOffsetMatrix());
+      for (std::size_t k = 0; k < bone->GetPoseMgr().KeyCount(); ++k) {
+        AppendRaw(out, bone->GetPoseMgr().Key(k).GetTime());
+        AppendRaw(out, bone->GetPoseMgr().Key(k).GetMatrix());
+      }
+    }
+  }
+  return out;
+}
+
+// The exporter's files cut short, loaded from a data root of their own.
+class CutExporterFiles : public DataRootTest {
+ protected:
+  static std::string Fixture(const std::string& name) {
+    std::ifstream in(std::string(MAHOROBA_FIXTURES) + "/collada/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // Loads the first `cut` bytes of text as model\cut.dae (the folder exists).
+  bool LoadCut(Collada& model, const std::string& text, std::size_t cut) {
+    std::ofstream((root_ / "model" / "cut.dae").string(), std::ios::binary | std::ios::trunc).write(text.data(),
+                                                                                                  static_cast<std::streamsize>(cut));
+    return model.Load(GamePath("model\\cut.dae"));
+  }
+};
 
 }  // namespace
 
@@ -218,4 +266,76 @@ TEST_F(ExporterFiles, CharacterPosesMatchTheExporter) {
   }
   EXPECT_GT(vertices, 500);
   EXPECT_GT(bones, 100);
+}
+
+// A file cut short fails with a reason, or (cut after everything the model takes from it) loads
+// the whole file's model: never one with fewer corners, vertices, weights or bones. The pillar
+// is cut at every byte, the others at several places in every line.
+TEST_F(CutExporterFiles, FailWithAReasonOrLoadTheWholeModel) {
+  Write("model/checker.png", Fixture("checker.png"));
+  struct Case {
+    const char* file;
+    bool everyByte;
+    // A static model needs the document's end; the character loads whole from the end of its
+    // armature's nodes on.
+    bool someCutsLoad;
+  };
+  const Case cases[] = {{"static_no_uv.dae", true, false},
+                        {"sword.dae", false, false},
+                        {"static_two_materials_reordered.dae", false, false},
+                        {"character.dae", false, true}};
+  for (const Case& c : cases) {
+    const std::string text = Fixture(c.file);
+    ASSERT_FALSE(text.empty()) << c.file;
+    std::string want;
+    {
+      Collada whole;
+      ASSERT_TRUE(LoadCut(whole, text, text.size())) << c.file;
+      want = Fingerprint(whole);
+    }
+    std::vector<std::size_t> cuts;
+    if (c.everyByte) {
+      for (std::size_t cut = 1; cut < text.size(); ++cut) cuts.push_back(cut);
+    } else {
+      for (std::size_t begin = 0; begin < text.size();) {
+        const std::size_t end = std::min(text.find('\n', begin), text.size() - 1) + 1;
+        // At the line's start, inside its tag, inside its content and before its newline.
+        const std::size_t tag = std::min(text.find_first_not_of(' ', begin), end);
+        for (std::size_t cut : {begin, tag + 1, tag + 4, (begin + end) / 2, end - 1}) {
+          if (cut > 0 && cut < text.size()) cuts.push_back(cut);
+        }
+        begin = end;
+      }
+    }
+    // One capture for all the loads (a capture per load would take most of the time): a failed
+    // load must have printed something, and all of them together one reason line each. Problems
+    // are gathered, as a failure printed now would land in the capture.
+    std::vector<std::string> problems;
+    std::size_t loaded = 0, failed = 0;
+    testing::internal::CaptureStdout();
+    for (const std::size_t cut : cuts) {
+      std::fflush(stdout);
+      const off_t before = lseek(1, 0, SEEK_CUR);
+      Collada model;
+      if (LoadCut(model, text, cut)) {
+        ++loaded;
+        if (Fingerprint(model) != want) problems.push_back("cut at " + std::to_string(cut) + " loads another model");
+        model.UpdateSkin(30.0f);
+      } else {
+        ++failed;
+        std::fflush(stdout);
+        if (lseek(1, 0, SEEK_CUR) == before) problems.push_back("cut at " + std::to_string(cut) + " fails silently");
+      }
+    }
+    const std::string printed = testing::internal::GetCapturedStdout();
+    std::size_t reasons = 0;
+    for (std::size_t at = printed.find("Collada::Load: "); at != std::string::npos;
+         at = printed.find("Collada::Load: ", at + 1)) {
+      ++reasons;
+    }
+    EXPECT_EQ(reasons, failed) << c.file << ": one reason line per failed load";
+    for (std::size_t i = 0; i < problems.size() && i < 20; ++i) ADD_FAILURE() << c.file << " of " << text.size() << " bytes: " << problems[i];
+    EXPECT_TRUE(problems.empty()) << c.file << ": " << problems.size() << " bad cuts";
+    EXPECT_EQ(loaded > 0, c.someCutsLoad) << c.file << ": " << loaded << " of " << cuts.size() << " cuts load";
+  }
 }

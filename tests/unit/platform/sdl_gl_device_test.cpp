@@ -218,6 +218,62 @@ TEST_F(SdlGlDevice, EachVertexFormatDrawsItsColour) {
   }
 }
 
+TEST_F(SdlGlDevice, DrawsStreamedThroughFrameBuffersKeepTheirOwnVertices) {
+  // Each frame interleaves the three formats (their strides put each draw at a different
+  // alignment in the frame's buffer), one column each, and halfway through makes one draw larger
+  // than the buffer so that it grows mid-frame. Frames alternate two buffers, so the fourth
+  // reuses the second's.
+  constexpr int kBigTriangles = 20000;  // 960 KB of PC vertices
+  for (int frame = 0; frame < 4; ++frame) {
+    device_->Clear(kBlack, 1.0f);
+    auto colour = [frame](int x) {
+      return 0xFF000000u | static_cast<std::uint32_t>(x * 4) << 16 | static_cast<std::uint32_t>(frame * 60) << 8 | 0x30u;
+    };
+    for (int x = 0; x < kW; ++x) {
+      const float x0 = static_cast<float>(x) - 0.5f;
+      const float x1 = x0 + 1.0f;
+      const float y1 = kH - 1.5f;  // the bottom row is the big draw's
+      const std::uint32_t c = colour(x);
+      switch (x % 3) {
+        case 0: {
+          const VertexPC v[4] = {{x0, -0.5f, 0.5f, c}, {x1, -0.5f, 0.5f, c}, {x0, y1, 0.5f, c}, {x1, y1, 0.5f, c}};
+          device_->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, v, VertexFormat::PC);
+          break;
+        }
+        case 1: {
+          const VertexPCT v[4] = {
+              {x0, -0.5f, 0.5f, c, 0, 0}, {x1, -0.5f, 0.5f, c, 1, 0}, {x0, y1, 0.5f, c, 0, 1}, {x1, y1, 0.5f, c, 1, 1}};
+          device_->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, v, VertexFormat::PCT);
+          break;
+        }
+        default: {
+          const VertexPNT v[4] = {{x0, -0.5f, 0.5f, 0, 0, -1, 0, 0}, {x1, -0.5f, 0.5f, 0, 0, -1, 1, 0},
+                                  {x0, y1, 0.5f, 0, 0, -1, 0, 1}, {x1, y1, 0.5f, 0, 0, -1, 1, 1}};
+          device_->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, v, VertexFormat::PNT);
+          break;
+        }
+      }
+      if (x == kW / 2) {
+        // Degenerate triangles, then one that covers the bottom row.
+        std::vector<VertexPC> big(static_cast<std::size_t>(kBigTriangles) * 3, VertexPC{0, 0, 0.5f, 0xFFFF0000});
+        const std::uint32_t red = 0xFFFF0000;
+        big[big.size() - 3] = {-1, kH - 1.5f, 0.5f, red};
+        big[big.size() - 2] = {2 * kW, kH - 1.5f, 0.5f, red};
+        big[big.size() - 1] = {-1, 2 * kH, 0.5f, red};
+        device_->DrawPrimitiveUP(PrimitiveType::TriangleList, kBigTriangles, big.data(), VertexFormat::PC);
+      }
+    }
+    const Image image = ReadBack();
+    for (int x = 0; x < kW; ++x) {
+      const std::uint32_t want = x % 3 == 2 ? 0xFFFFFFFFu : colour(x);
+      EXPECT_EQ(image.PixelArgb(x, 0), want) << "frame " << frame << ", column " << x;
+      EXPECT_EQ(image.PixelArgb(x, kH - 2), want) << "frame " << frame << ", column " << x;
+      EXPECT_EQ(image.PixelArgb(x, kH - 1), 0xFFFF0000u) << "frame " << frame << ", column " << x;
+    }
+    EXPECT_EQ(device_->Present(), PresentResult::Ok);
+  }
+}
+
 TEST_F(SdlGlDevice, MatricesAreRowVectorAndTheViewportIsTopLeft) {
   // The world translation sits in the fourth row: p * World moves the pixel by (10, 4).
   device_->SetTransform(TransformType::World, MatrixTranslation(10, 4, 0));
