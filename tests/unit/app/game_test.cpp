@@ -75,7 +75,7 @@ TEST_F(GameFrameTest, HoldCountersFollowThePressAndReleaseSequence) {
     ++frame;
     SetKey('A', step.down);
     PollKeys();
-    EXPECT_EQ(ctx().keyHold['A'], step.expected) << "frame " << frame;
+    EXPECT_EQ(ctx().keyHold[vk::KeyA], step.expected) << "frame " << frame;
   }
 }
 
@@ -327,7 +327,7 @@ TEST_F(GameFrameTest, TheObserverSeesEachFrameBeforeItsKeysAndBeforeItsPresent) 
   } observer;
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(Game::Update(&observer, false));
-    EXPECT_EQ(ctx().keyHold['Z'], ctx().frame == 2 ? 1 : (ctx().frame == 3 ? -1 : 0)) << ctx().frame;
+    EXPECT_EQ(ctx().keyHold[vk::KeyA + ('Z' - 'A')], ctx().frame == 2 ? 1 : (ctx().frame == 3 ? -1 : 0)) << ctx().frame;
     ASSERT_TRUE(Game::Draw(&observer));
   }
   EXPECT_EQ(observer.polls, (std::vector<long long>{1, 2, 3}));

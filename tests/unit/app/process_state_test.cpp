@@ -99,7 +99,7 @@ class ProcessStateTest : public testing::Test {
            SetModelViewer(&viewer_);
            SetRandomSeedOverride(true, 5);
          },
-         [this] {
+         [] {
            // The mode's update runs again (the viewer's would not), and start-up seeds from the
            // clock again: a device failure ends Game::Init right after the seeding.
            GetGameContext().mode = ModeWaitFrames;
