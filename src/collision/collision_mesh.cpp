@@ -30,7 +30,7 @@ void ToDouble(const Vector3& v, double out[3]) {
   out[2] = v.z;
 }
 
-// The vector arithmetic of render/math, inline for the inner loops: the same formulas in the
+// The vector arithmetic of core/math, inline for the inner loops: the same formulas in the
 // same order, so the results are the same floats.
 inline Vector3 Sub(const Vector3& a, const Vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 inline Vector3 Add(const Vector3& a, const Vector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }

@@ -10,13 +10,13 @@
 // up every key belongs to it, so no key reaches the game or closes the program.
 //
 // OK stores the field's text in inputText and clears inputCancelled; Cancel sets inputCancelled
-// and keeps the inputText of the last OK. Either closes the box and returns to play. The controls
+// and keeps the inputText of the last OK. Either closes the box; the update says which, and the
+// input-box mode then returns to play. The controls
 // keep the native dialog's layout: box 200 x 100 (wider for captions over 28 bytes), field at
 // (10, 10) of the client area, 180 x 22, buttons 19 high and 8 pixels per caption byte plus 8
 // wide at (10, 40) and (60, 40).
 //
-// Calls: the game context and the mode entry operations (closing returns to play), the platform
-// window (text input on and off), pointer and keys, the sprite and the small font.
+// Calls: the game context (keys, screen size), the platform window (text input on and off), pointer and keys, the sprite and the small font.
 
 #include <string>
 

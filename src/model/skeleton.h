@@ -187,7 +187,7 @@ class CBoneMgr {
 };
 
 // ConvertColladaMatrix (16 floats in file order to a row-vector matrix with Y and Z swapped) is
-// one of the geometry functions, in render/geometry.h.
+// one of the geometry functions, in core/geometry.h.
 
 // Every vertex's influences in one array, in vertex order, as the fast skinning kernel reads
 // them: one allocation for the whole model instead of one per vertex. Vertex i's influences are
