@@ -21,12 +21,14 @@ def run(bench, cpu, flt):
     if flt:
         cmd.append("--benchmark_filter=" + flt)
     out = subprocess.run(cmd, check=True, capture_output=True, text=True).stdout
-    times = {}
+    # A benchmark that sets its own repetitions reports each of them: their median stands for
+    # the run.
+    runs = {}
     for b in json.loads(out)["benchmarks"]:
         if b.get("run_type") == "aggregate":
             continue
-        times[b["name"]] = b["real_time"]
-    return times
+        runs.setdefault(b["name"], []).append(b["real_time"])
+    return {name: statistics.median(times) for name, times in runs.items()}
 
 
 def main():
