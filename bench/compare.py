@@ -6,7 +6,8 @@
 Both programs run in turn, ROUNDS times each (old, new, old, new, ...), pinned to one core, so that
 the drift of a shared machine from one minute to the next falls on both alike. Each benchmark's
 time is the median of its rounds; the table gives both medians and new/old. A ratio inside the
-spread of the rounds is noise.
+spread of the rounds is noise. Rows ending in [x OTHER] are a benchmark's own speed-up counter
+(larger is better), not a time.
 """
 import argparse
 import json
@@ -23,9 +24,17 @@ def run(bench, cpu, flt):
     out = subprocess.run(cmd, check=True, capture_output=True, text=True).stdout
     # A benchmark that sets its own repetitions reports each of them: their median stands for
     # the run.
+    # One that reports only its aggregates gives its median.
     runs = {}
     for b in json.loads(out)["benchmarks"]:
         if b.get("run_type") == "aggregate":
+            if b.get("aggregate_name") == "median":
+                runs.setdefault(b["run_name"], []).append(b["real_time"])
+                # Ratios the benchmark reports itself (a counter named "x OTHER": how many
+                # times faster than OTHER, from the same seconds) are compared too.
+                for key, value in b.items():
+                    if key.startswith("x ") and isinstance(value, (int, float)):
+                        runs.setdefault(f"{b['run_name']} [{key}]", []).append(value)
             continue
         runs.setdefault(b["name"], []).append(b["real_time"])
     return {name: statistics.median(times) for name, times in runs.items()}
