@@ -6,17 +6,9 @@
 
 namespace {
 
-void ShowCursorForBox() {
-  platform::CursorDisplay& cursor = platform::Get().cursor;
-  while (cursor.ShowCursor(true) < 0) {
-  }
-}
+void ShowCursorForBox() { platform::Get().cursor.ShowUntilVisible(); }
 
-void HideCursorAfterBox() {
-  platform::CursorDisplay& cursor = platform::Get().cursor;
-  while (cursor.ShowCursor(false) >= 0) {
-  }
-}
+void HideCursorAfterBox() { platform::Get().cursor.HideUntilHidden(); }
 
 bool Show(platform::BoxStyle style, const std::string& text, const std::string& caption) {
   platform::IMessageBox* box = platform::Get().messageBox;

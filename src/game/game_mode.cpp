@@ -10,17 +10,9 @@
 #include "game/screens.h"
 #include "game/title_screen.h"
 
-void ShowSystemCursor() {
-  platform::CursorDisplay& cursor = platform::Get().cursor;
-  while (cursor.ShowCursor(true) < 0) {
-  }
-}
+void ShowSystemCursor() { platform::Get().cursor.ShowUntilVisible(); }
 
-void HideSystemCursor() {
-  platform::CursorDisplay& cursor = platform::Get().cursor;
-  while (cursor.ShowCursor(false) >= 0) {
-  }
-}
+void HideSystemCursor() { platform::Get().cursor.HideUntilHidden(); }
 
 void CentreSystemCursor() {
   GameContext& ctx = GetGameContext();

@@ -109,6 +109,15 @@ class CursorDisplay {
  public:
   // ShowCursor(TRUE/FALSE): returns the new count.
   int ShowCursor(bool show);
+  // ShowCursor(TRUE) until the count is 0 or more / ShowCursor(FALSE) until it is below 0.
+  void ShowUntilVisible() {
+    while (ShowCursor(true) < 0) {
+    }
+  }
+  void HideUntilHidden() {
+    while (ShowCursor(false) >= 0) {
+    }
+  }
   int Count() const { return count_; }
   void Reset() { count_ = 0; }
 
