@@ -9,11 +9,15 @@
 #include "app/transition.h"
 #include "data/config.h"
 #include "data/event_log.h"
+#include "data/item_table.h"
+#include "data/personal_table.h"
 #include "data/rand.h"
 #include "data/report.h"
 #include "data/sjis.h"
 #include "data/start_data.h"
+#include "game/game_session.h"
 #include "game/message_window.h"
+#include "game/status_window.h"
 #include "game/screens.h"
 #include "game/title_screen.h"
 #include "render/font.h"
@@ -123,7 +127,8 @@ bool Game::Init() {
   CDeviceTextureLoader textures(*ctx.device);
   const CCollisionMeshFactory meshes;
   if (!ModelDBCntr::Get().Load(&textures, &meshes)) return false;
-  // The character and item tables load here once they exist.
+  if (!GetPersonalDBMgr().Load()) return false;
+  if (!GetItemDBMgr().Load()) return false;
   if (!CollisionShapeDBMgr::Get().Load()) return false;
   // The AI table loads here once it exists.
   if (!GetPlayerInitStatus().Load()) return false;
@@ -131,6 +136,7 @@ bool Game::Init() {
   if (!GetPlayerInitEquip().Load()) return false;
   if (!GetPlayerStartPoint().Load()) return false;
 
+  GetGameSession().money.SetMax(config.maxGold);
   ctx.moneyVisible = false;
   EnterTitle();
   return true;
@@ -180,6 +186,7 @@ bool Game::Draw(IFrameObserver* observer) {
   // Every mode, in this order: message window, cursor image, money, transition curtain, overlay.
   GetMessageWindow().Draw();
   DrawCursorImage();
+  DrawMoneyWindow(GetGameSession().money);
   DrawTransition();
   DrawDebugOverlay();
   device->EndScene();

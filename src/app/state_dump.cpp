@@ -7,7 +7,7 @@
 #include "game/game_context.h"
 #include "game/game_mode.h"
 #include "core/json_writer.h"
-#include "app/play_timer.h"
+#include "game/play_timer.h"
 #include "data/config.h"
 #include "data/sjis.h"
 #include "game/message_window.h"

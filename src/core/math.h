@@ -90,3 +90,10 @@ Quaternion QuaternionRotationAxis(const Vector3& axis, float radians);
 Quaternion QuaternionNormalize(const Quaternion& q);
 // The shorter arc (b is negated when a . b < 0); linear weights when the ends are nearly equal.
 Quaternion QuaternionSlerp(const Quaternion& a, const Quaternion& b, float t);
+
+// A 64-bit sum of game numbers, brought back into the int32 range (saturating, never wrapping).
+inline std::int32_t ClampToInt32(std::int64_t value) {
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<std::int32_t>(value);
+}

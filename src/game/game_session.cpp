@@ -14,7 +14,9 @@ std::unique_ptr<GameSession>& Current() {
 GameSession& GetGameSession() { return *Current(); }
 
 void StartNewSession() {
+  const std::int32_t moneyLimit = Current()->money.GetMax();
   Current() = std::make_unique<GameSession>();
+  Current()->money.SetMax(moneyLimit);
   CreateInputBox();
 }
 

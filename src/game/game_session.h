@@ -8,9 +8,12 @@
 #include <memory>
 
 #include "game/input_box.h"
+#include "game/inventory.h"
 #include "game/message_window.h"
 #include "game/screens.h"
 #include "game/select.h"
+#include "game/session_player.h"
+#include "world/money.h"
 
 class GameSession {
  public:
@@ -24,8 +27,16 @@ class GameSession {
   CInputBox inputBox;
   InputBoxKeyState inputBoxKeys;
 
+  // Amount 999 of 9999 as at process start; the game initialisation sets the limit from max_gold
+  // and a fresh session keeps the limit of the one it replaces.
+  CMoney money;
+  CItemMgr items{true};
+  CItemMgr shopGoods;
+  // The player's status and equipment; none before a new game (or a loaded one) starts.
+  std::unique_ptr<CSessionPlayer> player;
+
   // The rest of a play-through joins here as its subsystem arrives: the cameras, the world list,
-  // the player, the common script, money and the inventories. The event board is not one of
+  // the common script. The event board is not one of
   // them: its notices outlive a new game and a load, so it is process state.
 };
 

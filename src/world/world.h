@@ -6,7 +6,9 @@
 // action manager, character AI, the player's and non-player characters' behaviour, the cameras
 // and the scene-change request. Each object owns its per-object state (posture, collider, action
 // manager, variables, script, and for characters dynamics, status, equipment, round shadow and
-// motion).
+// motion). The RPG records that characters carry are here too: the status with its reward and
+// level-up rule and name label (world/status.h), the equipment (world/equipment.h) and the money
+// that rewards pay into (world/money.h); the session of game/ holds the one money.
 // May call: core, platform, data, render, sound, model, collision, script. It never includes SDL
 // or OpenGL headers.
 // Called by: game and app.

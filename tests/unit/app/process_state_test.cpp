@@ -18,6 +18,8 @@
 #include "data/config.h"
 #include "data/event_log.h"
 #include "data/file_system.h"
+#include "data/item_table.h"
+#include "data/personal_table.h"
 #include "data/process_exit.h"
 #include "data/rand.h"
 #include "data/start_data.h"
@@ -79,8 +81,18 @@ class ProcessStateTest : public testing::Test {
   std::vector<Case> Cases() {
     const std::string demo = MAHOROBA_SOURCE_DIR "/demo/";
     return {
-        {"game session", [] { GetMessageWindow().AddLine("line"); SetMainMenuStep(MainMenuSave); },
-         [] { return GetMessageWindow().IsEmpty() && GetMainMenuStep() == MainMenuTop; }},
+        {"game session",
+         [] {
+           GetMessageWindow().AddLine("line");
+           SetMainMenuStep(MainMenuSave);
+           GetGameSession().money.SetMax(50);
+           GetGameSession().items.AddItem("potion", 2);
+         },
+         [] {
+           const GameSession& s = GetGameSession();
+           return GetMessageWindow().IsEmpty() && GetMainMenuStep() == MainMenuTop && s.money.GetMax() == 9999 &&
+                  s.money.GetAmount() == 999 && s.items.Size() == 0 && s.player == nullptr;
+         }},
         {"main menu windows",
          [] { SetMainMenuWindow(MainMenuStatus, {nullptr, [] { ++g_mainMenuWindowUpdates; }, nullptr}); },
          [] {
@@ -176,6 +188,10 @@ class ProcessStateTest : public testing::Test {
          [] { return GetPlayerInitItem().entries.empty(); }},
         {"collision shapes", [demo] { SetDataRoot(demo); ASSERT_TRUE(CollisionShapeDBMgr::Get().Load()); },
          [] { return CollisionShapeDBMgr::Get().Records().empty(); }},
+        {"item table", [demo] { SetDataRoot(demo); ASSERT_TRUE(GetItemDBMgr().Load()); },
+         [] { return GetItemDBMgr().Records().empty(); }},
+        {"character table", [demo] { SetDataRoot(demo); ASSERT_TRUE(GetPersonalDBMgr().Load()); },
+         [] { return GetPersonalDBMgr().Records().empty(); }},
         {"random generator", [] { SeedRand(77); },
          [] {
            SeedRand(1);

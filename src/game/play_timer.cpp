@@ -1,4 +1,4 @@
-#include "app/play_timer.h"
+#include "game/play_timer.h"
 
 #include <cstdio>
 #include <limits>

@@ -7,7 +7,7 @@
 
 #include "core/process_state.h"
 #include "game/game_context.h"
-#include "app/play_timer.h"
+#include "game/play_timer.h"
 #include "platform/null/null_backend.h"
 #include "platform/null/null_glyphs.h"
 #include "render/font.h"
