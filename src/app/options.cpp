@@ -42,6 +42,7 @@ const char* UsageText() {
          "  --log FILE           write an event log (sounds, music, modes, boxes, exit)\n"
          "  --seed N             seed the random generator with N instead of the clock\n"
          "  --no-dialogs         message boxes go to stderr and take their default answer\n"
+         "  --show-money         show the money window from the start (as a script's disp_money true)\n"
          "  --view MODEL_ID      show one model of the model table instead of the title (the model viewer)\n"
          "  --motion NAME        with --view: play that motion in a loop\n"
          "  --pose FRAME         with --view: hold the model at that frame of its animation timeline\n"
@@ -68,6 +69,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
       options.fast = true;
     } else if (arg == "--no-dialogs") {
       options.noDialogs = true;
+    } else if (arg == "--show-money") {
+      options.showMoney = true;
     } else if (arg == "--frames") {
       if (!value(v)) return false;
       if (!ParseCount(v, options.frames) || options.frames < 1) {

@@ -23,6 +23,7 @@ struct Options {
   bool seedSet = false;
   std::uint32_t seed = 0;
   bool noDialogs = false;
+  bool showMoney = false;  // --show-money: the money window from the start, as "disp_money true"
   std::string viewModel;  // --view: the model viewer instead of the title
   std::string viewMotion;
   bool hasPose = false;

@@ -164,6 +164,7 @@ int Program::Run(const PlatformFactories& factories) {
     return -1;
   }
   HideSystemCursor();
+  if (options_.showMoney) ctx.moneyVisible = true;
   if (!options_.viewModel.empty()) {
     std::string viewError;
     if (!viewer_.Setup(Utf8ToSjis(options_.viewModel), Utf8ToSjis(options_.viewMotion), options_.hasPose,

@@ -10,6 +10,7 @@
 #include "game/play_timer.h"
 #include "data/config.h"
 #include "data/sjis.h"
+#include "game/game_session.h"
 #include "game/message_window.h"
 #include "game/screens.h"
 #include "model/model_viewer.h"
@@ -111,6 +112,45 @@ void WriteConfig(JsonWriter& json) {
   json.EndObject();
 }
 
+void WriteRpgState(JsonWriter& json) {
+  const GameSession& session = GetGameSession();
+  json.BeginObject("money");
+  json.Int("amount", session.money.GetAmount());
+  json.Int("max", session.money.GetMax());
+  json.EndObject();
+  json.BeginArray("items");
+  for (const CItem& item : session.items.Items()) {
+    json.BeginObject().String("name", SjisToUtf8(item.name)).Int("count", item.count).EndObject();
+  }
+  json.EndArray();
+  if (session.player == nullptr) {
+    json.Null("player");
+    return;
+  }
+  const CStatusMgr& status = session.player->GetStatus();
+  json.BeginObject("player");
+  json.String("name", SjisToUtf8(status.name));
+  json.Int("hp", status.hp);
+  json.Int("maxHp", status.maxHp);
+  json.Int("attack", status.GetAttack());
+  json.Int("defence", status.GetDefence());
+  json.Int("baseAttack", status.attack);
+  json.Int("baseDefence", status.defence);
+  json.Int("level", status.level);
+  json.Int("expToNext", status.expToNext);
+  json.BeginArray("equipment");
+  if (const CEquipMgr* equip = session.player->GetEquip(); equip != nullptr) {
+    for (std::int32_t slot = 0; slot < equip->Count(); ++slot) {
+      json.BeginObject()
+          .String("item", SjisToUtf8(equip->GetItemName(slot)))
+          .String("model", SjisToUtf8(equip->GetModelId(slot)))
+          .EndObject();
+    }
+  }
+  json.EndArray();
+  json.EndObject();
+}
+
 }  // namespace
 
 void SetStateModelViewer(const CModelViewer* viewer) { g_stateViewer = viewer; }
@@ -145,6 +185,7 @@ std::string BuildStateJson() {
   json.String("stored", SjisToUtf8(music.StoredTrack()));
   json.EndObject();
   json.Bool("moneyVisible", ctx.moneyVisible);
+  WriteRpgState(json);
   json.Int("transitionAlpha", ctx.transitionAlpha);
   json.Int("transitionStep", ctx.transitionStep);
   json.Int("waitFrames", ctx.waitFrames);

@@ -6,7 +6,10 @@
 #include "game/message_window.h"
 #include "render/shader.h"
 #include "sound/sound_table.h"
+#include "data/start_data.h"
 #include "game/game_session.h"
+#include "game/new_game.h"
+#include "game/play_timer.h"
 #include "game/screens.h"
 #include "game/title_screen.h"
 
@@ -31,7 +34,13 @@ void EnterTitle() {
 
 void StartNewGame() {
   StartNewSession();
-  // The new game's player, world and first scene are built here, then StartPlay, as they arrive.
+  GameSession& session = GetGameSession();
+  session.player = std::make_unique<CSessionPlayer>();
+  ApplyTo(GetPlayerInitStatus(), session.player->GetStatus(), session.money);
+  ApplyTo(GetPlayerInitItem(), session.items);
+  ApplyTo(GetPlayerInitEquip(), *session.player->GetEquip());
+  StartPlayTimer(0);
+  // The world and the first scene are built here once they exist.
 }
 
 void ReturnToPlay() {

@@ -5,6 +5,7 @@
 #include "core/math.h"
 #include "data/event_log.h"
 #include "data/item_table.h"
+#include "data/sjis.h"
 #include "game/select.h"
 
 namespace {
@@ -33,7 +34,7 @@ void CItemMgr::AddItem(const std::string& name, std::int64_t delta) {
     items_.push_back(std::move(item));
   }
   if (logged_) {
-    EventLog::Get().Write("item", name + " " + std::to_string(delta) + " " + std::to_string(count));
+    EventLog::Get().Write("item", SjisToUtf8(name) + " " + std::to_string(delta) + " " + std::to_string(count));
   }
 }
 

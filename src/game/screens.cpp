@@ -105,9 +105,15 @@ bool UpdateTitleMenu() {
   if (list.Poll() != CSelectMgr::Decided) return true;
   const std::string id = list.GetSelectedId();
   if (id == "ID_End") return false;
-  // "ID_Start" builds the new game (StartNewGame) and starts play, "ID_Continue" opens the load
-  // menu; both arrive with the world and the save files. Until then the decision's sound is all
-  // they do: a fresh session now would empty the title list while the title is still shown.
+  if (id == "ID_Start") {
+    // The title list belongs to the session that StartNewGame replaces: nothing of it is read
+    // after this point.
+    StartNewGame();
+    StartPlay();
+    return true;
+  }
+  // "ID_Continue" opens the load menu once saves exist; until then the decision's sound is all
+  // it does.
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include "core/math.h"
 #include "data/event_log.h"
 #include "data/item_table.h"
+#include "data/sjis.h"
 #include "model/model_db.h"
 #include "model/model_draw.h"
 #include "world/status.h"
@@ -39,7 +40,7 @@ void CEquipMgr::DrawWeapons(IGraphicsDevice& device, const IStatusOwner& owner) 
 void CEquipMgr::SetItem(std::int32_t index, const std::string& name) {
   if (index < 0 || index >= Count()) return;
   slots_[static_cast<std::size_t>(index)].SetItem(name);
-  if (logged_) EventLog::Get().Write("equip", std::to_string(index) + " " + name);
+  if (logged_) EventLog::Get().Write("equip", std::to_string(index) + " " + SjisToUtf8(name));
 }
 
 std::string CEquipMgr::GetItemName(std::int32_t index) const {

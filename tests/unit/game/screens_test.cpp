@@ -12,6 +12,8 @@
 #include "data/event_log.h"
 #include "data/file_system.h"
 #include "data/sjis.h"
+#include "data/start_data.h"
+#include "game/game_session.h"
 #include "game/screens.h"
 #include "game/select.h"
 #include "platform/null/null_backend.h"
@@ -81,10 +83,8 @@ TEST_F(ScreensTest, TitleMenuHasItsThreeEntriesAtTheConfiguredHeight) {
 TEST_F(ScreensTest, TitleMenuEndsTheProgramOnlyForEnd) {
   SetUpTitleMenu();
   const CSelectMgr& list = GetSelectList(SelectListId::TitleMenu);
-  ClickCell(list, 0);
-  EXPECT_TRUE(UpdateTitleMenu());  // start: its sound only, for now
   ClickCell(list, 1);
-  EXPECT_TRUE(UpdateTitleMenu());
+  EXPECT_TRUE(UpdateTitleMenu());  // continue: its sound only, until saves exist
   EXPECT_EQ(ctx().mode, ModeTitle);
   Buttons(0, 1);
   EXPECT_TRUE(UpdateTitleMenu());  // cancel: a sound and nothing else
@@ -95,6 +95,23 @@ TEST_F(ScreensTest, TitleMenuEndsTheProgramOnlyForEnd) {
 
   ClickCell(list, 2);
   EXPECT_FALSE(UpdateTitleMenu());
+}
+
+TEST_F(ScreensTest, TitleMenuStartBeginsANewGameFromTheStartData) {
+  GetPlayerInitStatus().name = "Hero";
+  GetPlayerInitStatus().gold = 40;
+  GetPlayerInitItem().entries.push_back({"potion", 2});
+  SetUpTitleMenu();
+  ClickCell(GetSelectList(SelectListId::TitleMenu), 0);
+  EXPECT_TRUE(UpdateTitleMenu());
+  EXPECT_EQ(ctx().mode, ModePlay);
+  EXPECT_TRUE(ctx().controlEnabled);
+  const GameSession& session = GetGameSession();
+  ASSERT_NE(session.player, nullptr);
+  EXPECT_EQ(session.player->GetStatus().name, "Hero");
+  EXPECT_EQ(session.money.GetAmount(), 40);
+  EXPECT_EQ(session.items.CountOf("potion"), 2);
+  EXPECT_TRUE(GetSelectList(SelectListId::TitleMenu).Cells().empty());  // the new session's list
 }
 
 TEST_F(ScreensTest, EndingAndGameOverReturnToTheTitleOnAFreshLeftClickOnly) {

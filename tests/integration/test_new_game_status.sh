@@ -1,0 +1,98 @@
+# A new game of the demo from the title: the player's start status, items and equipment from the
+# start data in the state and the log; the money window over the title and over play when it is
+# switched on; a missing item or character table stops the start with its box.
+source "$(dirname "$0")/lib.sh" "$@"
+PNG="$(dirname "$0")/png.py"
+
+# bright FILE X Y W H: the count of bright (text) pixels in the box, and of those outside it, the
+# frame-rate line and the cursor image at the pointer.
+bright() {
+  python3 - "$PNG" "$@" <<'PY'
+import importlib.util, sys
+spec = importlib.util.spec_from_file_location("png", sys.argv[1])
+png = importlib.util.module_from_spec(spec); spec.loader.exec_module(png)
+w, h, p = png.read(sys.argv[2])
+bx, by, bw, bh = map(int, sys.argv[3:7])
+inside = outside = 0
+for y in range(h):
+    for x in range(w):
+        if min(p[y][x][:3]) < 200:
+            continue
+        if bx <= x < bx + bw and by <= y < by + bh:
+            inside += 1
+        elif not (x < 200 and y < 40) and not (20 <= x < 60 and 440 <= y < 480):
+            outside += 1
+print(inside, outside)
+PY
+}
+
+diff_box() {  # diff_box A B [X Y W H]...: bounding box of differing pixels outside the boxes
+  python3 - "$PNG" "$@" <<'PY'
+import importlib.util, sys
+spec = importlib.util.spec_from_file_location("png", sys.argv[1])
+png = importlib.util.module_from_spec(spec); spec.loader.exec_module(png)
+aw, ah, a = png.read(sys.argv[2])
+bw, bh, b = png.read(sys.argv[3])
+boxes = [tuple(map(int, sys.argv[i:i + 4])) for i in range(4, len(sys.argv), 4)]
+xs, ys = [], []
+for y in range(min(ah, bh)):
+    for x in range(min(aw, bw)):
+        if any(ex <= x < ex + ew and ey <= y < ey + eh for ex, ey, ew, eh in boxes):
+            continue
+        if a[y][x][:3] != b[y][x][:3]:
+            xs.append(x); ys.append(y)
+print("%d %d %d %d" % (min(xs), min(ys), max(xs), max(ys)) if xs else "none")
+PY
+}
+
+# The pointer away from everything, then a click on "始めから" (the first cell of the title list).
+printf '1 move 20 440\n6 click left 320 310\n8 move 20 440\n' > "$WORK/start.txt"
+SDL_VIDEODRIVER=offscreen game --fast --frames 12 --input "$WORK/start.txt" --log "$WORK/plain.log" \
+  --screenshot "4:$WORK/plain-4.png" "$DEMO" > /dev/null || fail "plain run: exit code $?"
+SDL_VIDEODRIVER=offscreen game --fast --frames 12 --show-money --input "$WORK/start.txt" --log "$WORK/money.log" \
+  --screenshot "4:$WORK/money-4.png" --screenshot "10:$WORK/money-10.png" --state "10:$WORK/money-10.json" \
+  "$DEMO" > /dev/null || fail "money run: exit code $?"
+
+# Over the title, the money window is all that differs (the frame-rate line and the cursor image
+# at the pointer aside): its 200 x 24 panel at (250, 20).
+expect_eq "money window over the title" \
+  "$(diff_box "$WORK/plain-4.png" "$WORK/money-4.png" 0 0 200 40 20 440 40 40)" "250 20 449 43"
+
+# In play (an empty world until scenes arrive) its text is the only bright thing on screen.
+read -r inside outside <<< "$(bright "$WORK/money-10.png" 250 20 200 24)"
+[ "$inside" -gt 30 ] || fail "no money text in play: $inside bright pixels"
+expect_eq "bright pixels outside the money window" "$outside" "0"
+
+S="$WORK/money-10.json"
+expect_eq "mode" "$(json_get "$S" 's["mode"]')" "5"
+expect_eq "money" "$(json_get "$S" 's["money"]')" "{'amount': 100, 'max': 99999}"
+expect_eq "items" "$(json_get "$S" '[(i["name"], i["count"]) for i in s["items"]]')" "[('やくそう', 3), ('どくけし', 1)]"
+expect_eq "player" \
+  "$(json_get "$S" '[s["player"][k] for k in ("name", "hp", "maxHp", "attack", "defence", "baseAttack", "baseDefence", "level", "expToNext")]')" \
+  "['ユウ', 30, 30, 8, 4, 5, 3, 1, 10]"
+expect_eq "equipment" "$(json_get "$S" '[(e["item"], e["model"]) for e in s["player"]["equipment"]]')" \
+  "[('木の剣', 'sword'), ('', ''), ('旅人の服', ''), ('', ''), ('', ''), ('', '')]"
+for line in "6 money 999 100" "6 item やくそう 3 3" "6 item どくけし 1 1" "6 equip 0 木の剣" "6 equip 2 旅人の服" "6 mode 0 5"; do
+  grep -qxF "$line" "$WORK/money.log" || fail "no log line '$line': $(cat "$WORK/money.log")"
+done
+
+# Before a new game there is no player; the money is the session's own until then.
+SDL_VIDEODRIVER=offscreen game --fast --frames 2 --state "2:$WORK/title.json" "$DEMO" > /dev/null || fail "title run"
+expect_eq "player at the title" "$(json_get "$WORK/title.json" 's["player"]')" "None"
+expect_eq "money at the title" "$(json_get "$WORK/title.json" 's["money"]')" "{'amount': 999, 'max': 99999}"
+
+# A missing table stops the start with its box and exit code -1.
+for table in item_db:CItemDBMgr::Load personal_db:CPersonalDBMgr::Load; do
+  file="${table%%:*}.txt"
+  tag="${table#*:}"
+  rm -rf "$WORK/broken" && cp -r "$DEMO" "$WORK/broken" && rm "$WORK/broken/basic_data/$file"
+  set +e
+  SDL_VIDEODRIVER=offscreen game --no-dialogs --fast --frames 5 "$WORK/broken" > "$WORK/out.txt" 2> "$WORK/err.txt"
+  code=$?
+  set -e
+  expect_eq "exit code without $file" "$code" "255"
+  grep -q "$tag" "$WORK/err.txt" || fail "no $tag report: $(cat "$WORK/err.txt")"
+  grep -q "$file" "$WORK/err.txt" || fail "the report does not name $file"
+  grep -q "not open file" "$WORK/out.txt" || fail "no 'not open file' line for $file"
+done
+echo "ok"
