@@ -183,7 +183,7 @@ TEST_F(InventoryTest, MoneyStaysWithinZeroAndItsMaximum) {
       {"a lower maximum set later cuts the amount", {{S::SetAmount, 5000}, {S::SetMax, 100}}, 100, 100,
        {"0 money 999 5000", "0 money 5000 100"}},
       {"a negative maximum counts as 0", {{S::SetMax, -5}, {S::Add, 10}}, 0, 0, {"0 money 999 0"}},
-      // In 32 bits these sums wrap: the gift to 0 and the debt to the maximum.
+      // In 32 bits the first gift wraps negative, which leaves 0.
       {"large gifts at the int32 limit",
        {{S::SetMax, kMax}, {S::SetAmount, kMax - 1}, {S::Add, kMax}, {S::Add, kMax}}, INT32_MAX, INT32_MAX,
        {"0 money 999 2147483646", "0 money 2147483646 2147483647"}},
