@@ -29,6 +29,9 @@ std::string FormatPlayTime(std::int32_t seconds) {
 
 void DrawPlayTime(std::int32_t x, std::int32_t y) {
   static const std::string label = Utf8ToSjis("経過時間 ");
+  // Formatted on the stack: the menus draw this every frame.
+  char line[64];
+  std::snprintf(line, sizeof line, "%s%s", label.c_str(), FormatPlayTime(GetPlaySeconds()).c_str());
   CTextDrawScope text;
-  GetLargeFont().DrawText(label + FormatPlayTime(GetPlaySeconds()), x, y);
+  GetLargeFont().DrawText(line, x, y);
 }
