@@ -22,7 +22,8 @@ class CPersonalDB {
   std::int32_t maxHp = 0;
   std::int32_t ap = 0;
   std::int32_t dp = 0;
-  // No key sets it: characters made from this table start at level 0 (and so never reward).
+  // No key sets it: characters made from this table start at level 0; the player's level comes
+  // from its start data or a save.
   std::int32_t level = 0;
   // The experience the player gains when this character is defeated (its absolute value counts).
   std::int32_t exp = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The motion context of the real program: motion sound frames play through the sound table
-// (which logs "sound ID"), and weapon types come from the item table once it exists (until then
-// no item has one, so every motion plays its bare-handed record).
+// (which logs "sound ID"), and weapon types come from the item table, so a motion picks the
+// record for the weapons held (an empty hand, or an item without a weapon type, is bare-handed).
 
 #include <string>
 
