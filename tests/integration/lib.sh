@@ -60,3 +60,24 @@ expect_eq() {
   local what="$1" got="$2" want="$3"
   [ "$got" = "$want" ] || fail "$what: got '$got', want '$want'"
 }
+
+# diff_box A B [X Y W H]...: the bounding box "left top right bottom" (inclusive) of the pixels
+# that differ between two pictures outside the excluded boxes; "none" when none differ.
+diff_box() {
+  python3 - "$(dirname "${BASH_SOURCE[0]}")/png.py" "$@" <<'PY'
+import importlib.util, sys
+spec = importlib.util.spec_from_file_location("png", sys.argv[1])
+png = importlib.util.module_from_spec(spec); spec.loader.exec_module(png)
+aw, ah, a = png.read(sys.argv[2])
+bw, bh, b = png.read(sys.argv[3])
+boxes = [tuple(map(int, sys.argv[i:i + 4])) for i in range(4, len(sys.argv), 4)]
+xs, ys = [], []
+for y in range(min(ah, bh)):
+    for x in range(min(aw, bw)):
+        if any(ex <= x < ex + ew and ey <= y < ey + eh for ex, ey, ew, eh in boxes):
+            continue
+        if a[y][x][:3] != b[y][x][:3]:
+            xs.append(x); ys.append(y)
+print("%d %d %d %d" % (min(xs), min(ys), max(xs), max(ys)) if xs else "none")
+PY
+}

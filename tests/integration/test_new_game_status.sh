@@ -26,25 +26,6 @@ print(inside, outside)
 PY
 }
 
-diff_box() {  # diff_box A B [X Y W H]...: bounding box of differing pixels outside the boxes
-  python3 - "$PNG" "$@" <<'PY'
-import importlib.util, sys
-spec = importlib.util.spec_from_file_location("png", sys.argv[1])
-png = importlib.util.module_from_spec(spec); spec.loader.exec_module(png)
-aw, ah, a = png.read(sys.argv[2])
-bw, bh, b = png.read(sys.argv[3])
-boxes = [tuple(map(int, sys.argv[i:i + 4])) for i in range(4, len(sys.argv), 4)]
-xs, ys = [], []
-for y in range(min(ah, bh)):
-    for x in range(min(aw, bw)):
-        if any(ex <= x < ex + ew and ey <= y < ey + eh for ex, ey, ew, eh in boxes):
-            continue
-        if a[y][x][:3] != b[y][x][:3]:
-            xs.append(x); ys.append(y)
-print("%d %d %d %d" % (min(xs), min(ys), max(xs), max(ys)) if xs else "none")
-PY
-}
-
 # The pointer away from everything, then a click on "始めから" (the first cell of the title list).
 printf '1 move 20 440\n6 click left 320 310\n8 move 20 440\n' > "$WORK/start.txt"
 SDL_VIDEODRIVER=offscreen game --fast --frames 12 --input "$WORK/start.txt" --log "$WORK/plain.log" \

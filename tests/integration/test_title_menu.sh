@@ -3,7 +3,6 @@
 # right click that only plays "cancel", a click outside the cells that does nothing, and "終了"
 # that ends the program at the frame of its click before that frame is drawn.
 source "$(dirname "$0")/lib.sh" "$@"
-PNG="$(dirname "$0")/png.py"
 
 run() {  # run DRIVER ARGS...: the program on that video driver
   local driver="$1"
@@ -13,27 +12,6 @@ run() {  # run DRIVER ARGS...: the program on that video driver
   else
     with_display timeout 120 "$MAHOROBA" "$@"
   fi
-}
-
-# diff_box A B [X Y W H]...: the bounding box "left top right bottom" (inclusive) of the pixels
-# that differ between two pictures outside the excluded boxes; "none" when none differ.
-diff_box() {
-  python3 - "$PNG" "$@" <<'PY'
-import importlib.util, sys
-spec = importlib.util.spec_from_file_location("png", sys.argv[1])
-png = importlib.util.module_from_spec(spec); spec.loader.exec_module(png)
-aw, ah, a = png.read(sys.argv[2])
-bw, bh, b = png.read(sys.argv[3])
-boxes = [tuple(map(int, sys.argv[i:i + 4])) for i in range(4, len(sys.argv), 4)]
-xs, ys = [], []
-for y in range(min(ah, bh)):
-    for x in range(min(aw, bw)):
-        if any(ex <= x < ex + ew and ey <= y < ey + eh for ex, ey, ew, eh in boxes):
-            continue
-        if a[y][x][:3] != b[y][x][:3]:
-            xs.append(x); ys.append(y)
-print("%d %d %d %d" % (min(xs), min(ys), max(xs), max(ys)) if xs else "none")
-PY
 }
 
 # The demo game with a plain title picture, so the panel shows wherever it darkens it, and a

@@ -21,6 +21,8 @@
 #include "platform/null/null_backend.h"
 #include "platform/sdl/sdl_backend.h"
 #include "render/font.h"
+#include "render/image_table.h"
+#include "render/sprite.h"
 #include "render/shader.h"
 #include "test_support.h"
 
@@ -143,6 +145,20 @@ class OffscreenRenderTest : public testing::Test {
     device->SetRenderState(RenderState::AlphaBlendEnable, 1);
     device->SetRenderState(RenderState::SrcBlend, d3d::BlendSrcAlpha);
     device->SetRenderState(RenderState::DestBlend, d3d::BlendInvSrcAlpha);
+  }
+
+  // The game's sprite on the device, and a data root in dir whose image table holds one plain white
+  // 64 x 64 "back" image, so a panel drawn with it shows its tint alone.
+  void PrepareSpriteWithWhiteBack(TempDir& dir) {
+    ASSERT_TRUE(GetSprite().Create(device_.get()));
+    Image white;
+    white.width = white.height = 64;
+    white.rgba.assign(64 * 64 * 4, 255);
+    std::filesystem::create_directories(dir.path() / "image");
+    ASSERT_TRUE(backend_->SavePng((dir.path() / "image" / "back.png").string(), white));
+    dir.Write("basic_data/image_db.txt", "begin\nid=back\npath=image\\back.png\nend\n");
+    SetDataRoot(dir.root());
+    ASSERT_TRUE(GetImageDBMgr().Load(GetGameContext().device));
   }
 
   // The demo's effect file compiled on the device. The test runs in a fresh working folder,

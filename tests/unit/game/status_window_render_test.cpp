@@ -170,16 +170,7 @@ class StatusWindowRender : public testing_support::OffscreenRenderTest<kW, kH> {
   void SetUpScene() override {
     InstallBackend();
     ASSERT_NO_FATAL_FAILURE(PrepareGameText());
-    ASSERT_TRUE(GetSprite().Create(device_.get()));
-    // A plain white "back" image: the panel's colour is then the tint alone.
-    Image white;
-    white.width = white.height = 64;
-    white.rgba.assign(64 * 64 * 4, 255);
-    std::filesystem::create_directories(dir_.path() / "image");
-    ASSERT_TRUE(backend_->SavePng((dir_.path() / "image" / "back.png").string(), white));
-    dir_.Write("basic_data/image_db.txt", "begin\nid=back\npath=image\\back.png\nend\n");
-    SetDataRoot(dir_.root());
-    ASSERT_TRUE(GetImageDBMgr().Load(GetGameContext().device));
+    ASSERT_NO_FATAL_FAILURE(PrepareSpriteWithWhiteBack(dir_));
   }
 
   // Bright pixels (white text) inside [x0, x1) x [y0, y1).
