@@ -9,6 +9,8 @@
 // in script/script_host.h: objects by unique id and what a script may do to them, messages,
 // choices, money and items, the shop, mode changes, the input box, music and sounds, and the
 // event board. world/ and game/ implement it; tests give a small fake host.
+// Files: script/script_host.h, script/script_mgr.h (files, lines, words, labels),
+// script/variable.h (the stores).
 // Called by: world (each object's script turn), game (saves write the global variables), app.
 // No script may hang or crash the program: every mistake in a script is reported with its file
 // and line.

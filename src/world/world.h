@@ -11,6 +11,12 @@
 // that rewards pay into (world/money.h); the session of game/ holds the one money.
 // May call: core, platform, data, render, sound, model, collision, script. It never includes SDL
 // or OpenGL headers.
+// Files: world/object.h (IObject), world/static_objects.h, world/motion_object.h (the classes),
+// world/object_init_info.h (the construction record), world/world_list.h (CWorld: the world
+// list, the player, the cameras' target, the common script), world/camera.h, world/scene.h
+// (scene settings, the object factory, scene files), world/change_scene.h (the request),
+// world/action_mgr.h. The world reaches the game shell only through world/world_shell.h, which
+// game/ implements.
 // Called by: game and app.
 // Implements: the collider owner (collision/probe.h), the motion owner
 // (model/motion_controller.h) and the script object (script/script_host.h); the host's object

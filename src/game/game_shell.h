@@ -1,0 +1,25 @@
+#pragma once
+// The world's view of the game shell (world/world_shell.h) over the game context: the device,
+// the key hold counters, the screen size, the pointer through the platform's input, the control
+// switch and the cursor image. One process-wide instance; the session's world is made with it.
+
+#include "game/motion_context.h"
+#include "world/world_shell.h"
+
+class CGameShell : public IWorldShell {
+ public:
+  IGraphicsDevice* GetDevice() const override;
+  std::int32_t KeyHold(int key) const override;
+  std::int32_t ScreenWidth() const override;
+  std::int32_t ScreenHeight() const override;
+  platform::Point GetPointer() const override;
+  void SetPointer(platform::Point p) override;
+  bool IsControlEnabled() const override;
+  void SetCursorKind(std::int32_t kind) override;
+  IMotionContext& GetMotionContext() override { return motions_; }
+
+ private:
+  CGameMotionContext motions_;
+};
+
+CGameShell& GetGameShell();

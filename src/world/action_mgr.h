@@ -1,0 +1,58 @@
+#pragma once
+// The action manager of one world object: a small state machine through which scripts turn,
+// move, pause or turn an object to the player, and wait for the player to click or touch it.
+// While it is idle (state 0) it runs the owner's script each frame, then the owner's Behave.
+// Timed actions arrive with the actions; until then only the idle and waiting states do
+// anything in Update.
+
+#include <cstdint>
+#include <string>
+
+class IObject;
+
+class ActionMgr {
+ public:
+  enum State : std::int32_t {
+    Normal = 0,
+    Rotating = 1,
+    Moving = 2,
+    WaitingClick = 3,
+    WaitingTouch = 4,
+    WaitingFrames = 5,
+    FacingPlayer = 6,
+  };
+
+  explicit ActionMgr(IObject* owner) : owner_(owner) { Reset(); }
+  virtual ~ActionMgr() = default;
+
+  // Once per frame from the owner's PostUpdate.
+  virtual void Update();
+  // State 0, accumulated 0, wait counter 30, axis 1, limit 90, step 3.
+  virtual void Reset();
+  // Reset, then step and limit; axis 0 for "x", 1 for "y", 2 for anything else.
+  virtual void Setup(float step, float limit, const std::string& axis);
+  virtual void SetNormal() { state = Normal; }
+  virtual void StartRotate() { state = Rotating; }
+  virtual void StartMove() { state = Moving; }
+  virtual void WaitClick() { state = WaitingClick; }
+  virtual void WaitTouch() { state = WaitingTouch; }
+  virtual void Wait(std::int32_t frames) {
+    waitCounter = frames;
+    state = WaitingFrames;
+  }
+  virtual void FacePlayer() { state = FacingPlayer; }
+  virtual bool IsWaitingClick() const { return state == WaitingClick; }
+  virtual bool IsWaitingTouch() const { return state == WaitingTouch; }
+
+  IObject* GetOwner() const { return owner_; }
+
+  std::int32_t state = Normal;
+  std::int32_t waitCounter = 30;
+  float step = 3.0f;
+  float accumulated = 0.0f;
+  float limit = 90.0f;
+  std::int32_t axis = 1;
+
+ private:
+  IObject* owner_;
+};

@@ -1,0 +1,93 @@
+#pragma once
+// The characters: animated world objects with a motion controller, dynamics, a status, an
+// equipment and a round shadow. NPC adds its AI (arriving with the AI), Player the two flags of
+// its control. A character is scaled so that it stands exactly its model-table height tall.
+
+#include <memory>
+#include <string>
+
+#include "collision/dynamics.h"
+#include "collision/round_shadow.h"
+#include "model/motion_controller.h"
+#include "world/equipment.h"
+#include "world/object.h"
+#include "world/status.h"
+
+class MotionObject : public IObject, public IMotionOwner, public IStatusOwner {
+ public:
+  // IObject's construction, then: the personal id; radius and height 1.0, or with a model the
+  // model table's radius and height and the scale factor height / model height (1 when the model
+  // has no height); the status from the character table, an empty equipment, the motion
+  // controller, the dynamics (gravity from the configuration, the radius as speed limit) and the
+  // round-shadow record.
+  MotionObject(CWorld& world, const ObjectInitInfo& info);
+  ~MotionObject() override;
+
+  bool IsMotionObject() const override { return true; }
+  // The model posed at the motion's current frame, drawn at the world matrix, then the
+  // equipment's weapons.
+  void Draw(CRenderInfo& info) override;
+  void DrawShadow() override;
+  // The status label while the configuration's simplicity_status is on.
+  void DrawStatus() override;
+
+  // Rotation about Y by minus the model table's default_angle_y, times the posture's matrix.
+  Matrix GetWorldMatrix() const override;
+  Vector3 GetPosition() const override { return IObject::GetPosition(); }
+  const std::string& GetModelId() const override { return IObject::GetModelId(); }
+
+  CDynamics& GetDynamics() { return *dynamics_; }
+  MotionController& GetMotionController() { return *motion_; }
+  CStatusMgr& GetStatus() { return status_; }
+  const CStatusMgr& GetStatus() const { return status_; }
+  CRoundShadowInfo& GetRoundShadowInfo() { return shadow_; }
+  // Takes over the given equipment and frees the previous one (a loaded game's).
+  void SetEquip(std::unique_ptr<CEquipMgr> equip);
+  bool IsOnGround() const { return onGround_; }
+  void SetOnGround(bool onGround) { onGround_ = onGround; }
+
+  // IStatusOwner.
+  CEquipMgr* GetEquip() const override { return equip_.get(); }
+  float GetHeight() const override { return height_; }
+  bool FindBoneMatrix(const std::string& boneName, Matrix& out) const override;
+  const std::string& GetPersonalId() const override { return personalId_; }
+
+  // IMotionOwner.
+  std::string GetRightHandName() const override;
+  std::string GetLeftHandName() const override;
+  // An attack frame: the attack check with the sphere of that collision-shape record (carried
+  // out with the actions; until then nothing).
+  void Attack(const std::string& shapeId) override;
+
+ protected:
+  std::string personalId_;
+  float height_ = 1.0f;
+  bool onGround_ = false;
+  std::unique_ptr<CDynamics> dynamics_;
+  CStatusMgr status_;
+  std::unique_ptr<CEquipMgr> equip_;
+  CRoundShadowInfo shadow_;
+  std::unique_ptr<MotionController> motion_;
+};
+
+class NPC : public MotionObject {
+ public:
+  NPC(CWorld& world, const ObjectInitInfo& info) : MotionObject(world, info) {}
+  const char* ClassName() const override { return "NPC"; }
+  // The character's movement of a frame (arriving with the behaviours); returns alive.
+  std::int32_t Update() override;
+};
+
+class Player : public MotionObject {
+ public:
+  // MotionObject's construction, then the two flags cleared and SetAngleY(the record's angle Y).
+  Player(CWorld& world, const ObjectInitInfo& info);
+  const char* ClassName() const override { return "Player"; }
+  // The player's control and movement of a frame (arriving with the behaviours); returns alive.
+  std::int32_t Update() override;
+  // The status label while player_simplicity_status is on.
+  void DrawStatus() override;
+
+  bool attackMode = false;
+  bool runMode = false;
+};
