@@ -1,0 +1,20 @@
+#include "world/object_init_info.h"
+
+void ObjectInitInfo::Init() {
+  entireScene = false;
+  uniqueId.clear();
+  modelId.clear();
+  personalId.clear();
+  scriptFileName.clear();
+  aiType = "stopper";
+  angle = Quaternion{0, 0, 0, 1};
+  position = Vector3{0, 0, 0};
+  scale = Vector3{1, 1, 1};
+  angleY = 0;
+  enable = true;
+  display = true;
+  lightColor = Vector4{1, 1, 1, 1};
+  attnDist = 10.0f;
+  lightPower = 1.0f;
+  lightEnabled = true;
+}
