@@ -13,9 +13,16 @@
 #include "platform/null/null_backend.h"
 #include "render/shader.h"
 #include "test_support.h"
+#include "data/data_test_util.h"
+#include "data/event_log.h"
+#include "model/model_db.h"
+#include "model/motion_controller.h"
 #include "world/change_scene.h"
+#include "world/object.h"
 #include "world/object_init_info.h"
 #include "world/scene.h"
+#include "world/world_list.h"
+#include "world/world_shell.h"
 
 namespace {
 
@@ -208,6 +215,171 @@ TEST(SceneChangeRequest, ARequestIsHeldUntilReset) {
   EXPECT_EQ(request.sceneName, "");
   EXPECT_EQ(request.position.x, 0.0f);
   EXPECT_EQ(request.angle, 0);
+}
+
+// A shell without a device, keys or pointer: loading needs none of them.
+class QuietShell : public IWorldShell, public IMotionContext {
+ public:
+  IGraphicsDevice* GetDevice() const override { return nullptr; }
+  std::int32_t KeyHold(int) const override { return 0; }
+  std::int32_t ScreenWidth() const override { return 640; }
+  std::int32_t ScreenHeight() const override { return 480; }
+  platform::Point GetPointer() const override { return {}; }
+  void SetPointer(platform::Point) override {}
+  bool IsControlEnabled() const override { return false; }
+  void SetCursorKind(std::int32_t) override {}
+  IMotionContext& GetMotionContext() override { return *this; }
+  std::string WeaponTypeOf(const std::string&) const override { return ""; }
+  void PlaySound(const std::string&) override {}
+};
+
+// A data root with the demo's house, lamp and goblin models under kinds of this test's model
+// table, and a scene folder.
+class SceneLoad : public DataRootTest {
+ protected:
+  void SetUp() override {
+    DataRootTest::SetUp();
+    const std::filesystem::path demo = std::filesystem::path(MAHOROBA_SOURCE_DIR) / "demo" / "model";
+    std::filesystem::create_directories(root_ / "model");
+    for (const char* model : {"house", "lamp", "goblin"}) {
+      std::filesystem::copy(demo / model, root_ / "model" / model, std::filesystem::copy_options::recursive);
+    }
+    Write("basic_data/model_db.txt",
+          "begin\nmodel_id=house\nregist_class_id=static\npath=house\\house.dae\ncollision_shape=box\nend\n"
+          "begin\nmodel_id=lamp\nregist_class_id=light\npath=lamp\\lamp.dae\nlight_source=0,2.4,0\nend\n"
+          "begin\nmodel_id=goblin\nregist_class_id=npc\npath=goblin\\goblin.dae\nend\n"
+          "begin\nmodel_id=marker\nregist_class_id=null\npath=house\\house.dae\nend\n"
+          "begin\nmodel_id=DM_WarpBox\nregist_class_id=static\npath=house\\house.dae\nend\n"
+          "begin\nmodel_id=odd\nregist_class_id=Static\npath=house\\house.dae\nend\n");
+    ASSERT_TRUE(ModelDBCntr::Get().Load(nullptr));
+    Boxes().boxes.clear();
+  }
+
+  static std::string Dump(const IObject& o) {
+    char text[160];
+    const Vector3 p = o.GetPosition();
+    std::snprintf(text, sizeof text, " %g,%g,%g e%d d%d", p.x, p.y, p.z, o.IsEnabled(), o.IsDisplayed());
+    std::string line = std::string(o.ClassName()) + " " + o.GetModelId() + " [" + o.GetUniqueId() + "]" + text;
+    if (const ILightSource* light = o.AsLightSource()) {
+      std::snprintf(text, sizeof text, " light %g %g %d", light->GetAttnDist(), light->GetLightPower(),
+                    light->IsLightEnabled());
+      line += text;
+    }
+    return line;
+  }
+  static std::vector<std::string> Dump(const CWorld& world) {
+    std::vector<std::string> lines;
+    for (const auto& object : world.Objects()) lines.push_back(Dump(*object));
+    return lines;
+  }
+  std::vector<std::string> BoxLines() {
+    std::vector<std::string> lines;
+    for (const auto& box : Boxes().boxes) lines.push_back(box.caption + ": " + box.text);
+    return lines;
+  }
+
+  QuietShell shell_;
+};
+
+struct SceneCase {
+  const char* name;
+  std::string file;
+  std::vector<std::string> objects;
+  std::vector<std::string> boxes;
+  std::string settings = "entire=0 ambient=0.3 on=1 diffused=1 bgm=[] name=[]";
+};
+
+const std::string kRefused = "ObjectFactory::Create: 失敗\nオブジェクトの生成に失敗:";
+
+TEST_F(SceneLoad, ScenesOfEveryShape) {
+  const std::vector<SceneCase> cases = {
+      {"a record of each kind, CR LF",
+       "begin\r\nmodel_id=house\r\nunique_id=home\r\npos=1.5,0,-2\r\nend\r\n"
+       "begin\r\nmodel_id=lamp\r\nattn_dist=2.5\r\nlight_power=0.5\r\nenable_light=false\r\nend\r\n"
+       "begin\r\nmodel_id=marker\r\ndisplay=false\r\nend\r\neof\r\n",
+       {"StaticObject house [home] 1.5,0,-2 e1 d1", "LightObject lamp [] 0,0,0 e1 d1 light 2.5 0.5 0",
+        "NullObject marker [] 0,0,0 e1 d0"},
+       {}},
+      {"values carry over without begin",
+       "begin\nmodel_id=house\nunique_id=a\npos=1,0,0\nenable=false\nend\npos=2,0,0\nend\nbegin\nmodel_id=house\nend\n",
+       {"StaticObject house [a] 1,0,0 e0 d1", "StaticObject house [a] 2,0,0 e0 d1", "StaticObject house [] 0,0,0 e1 d1"},
+       {}},
+      {"any line beginning end closes, anything after eof is never read",
+       "begin\nmodel_id=house\nendXYZ\nendurance=5\neofx\nbegin\nmodel_id=lamp\nend\n",
+       {"StaticObject house [] 0,0,0 e1 d1", "StaticObject house [] 0,0,0 e1 d1"},
+       {}},
+      {"a short vector keeps the value held",
+       "begin\nmodel_id=house\npos=4,5,6\npos=7,8\nend\n", {"StaticObject house [] 4,5,6 e1 d1"}, {}},
+      {"spaces around = set nothing, spaces after commas do no harm",
+       "begin\nmodel_id=house\npos = 1,2,3\nend\nbegin\nmodel_id=house\npos=1, 2, 3\nend\n",
+       {"StaticObject house [] 0,0,0 e1 d1", "StaticObject house [] 1,2,3 e1 d1"},
+       {}},
+      {"display True is false",
+       "begin\nmodel_id=house\ndisplay=True\nend\n", {"StaticObject house [] 0,0,0 e1 d0"}, {}},
+      {"DM_WarpBox is refused and loading goes on",
+       "begin\nmodel_id=DM_WarpBox\nend\nbegin\nmodel_id=house\nend\n",
+       {"StaticObject house [] 0,0,0 e1 d1"},
+       {kRefused + "DM_WarpBox"}},
+      {"unknown model ids, an unknown kind and a record without a model",
+       "begin\nmodel_id=nothing\nend\nbegin\nmodel_id=odd\nend\nbegin\nend\nbegin\nmodel_id=marker\nend\n",
+       {"NullObject marker [] 0,0,0 e1 d1"},
+       {kRefused + "nothing", kRefused + "odd", kRefused}},
+      {"entire_scene records create nothing, and it carries over",
+       "begin\nentire_scene=true\nmodel_id=house\nbgm_id=village\nend\nmodel_id=lamp\nend\n"
+       "begin\nmodel_id=house\nend\n",
+       {"StaticObject house [] 0,0,0 e1 d1"},
+       {},
+       "entire=1 ambient=0.3 on=1 diffused=1 bgm=[village] name=[]"},
+      {"scene-wide keys only",
+       "scene_name=\x91\xba\nbgm_id=village\nenable_ambient_light=false\nambient_light_power=0.5\n"
+       "enable_diffused_light=no\n",
+       {},
+       {},
+       "entire=0 ambient=0.5 on=0 diffused=0 bgm=[village] name=[\x91\xba]"},
+      {"scene-wide keys inside a record reach the settings",
+       "begin\nmodel_id=house\nbgm_id=field\nend\n", {"StaticObject house [] 0,0,0 e1 d1"}, {},
+       "entire=0 ambient=0.3 on=1 diffused=1 bgm=[field] name=[]"},
+      {"an empty file", "", {}, {}},
+  };
+  for (const SceneCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Boxes().boxes.clear();
+    GetSceneSettings().bgmId = "left over";
+    Write("scene/test.txt", c.file);
+    CWorld world(shell_);
+    ASSERT_TRUE(LoadSceneByName(world, "test.txt"));
+    EXPECT_EQ(Dump(world), c.objects);
+    EXPECT_EQ(BoxLines(), c.boxes);
+    EXPECT_EQ(::Dump(GetSceneSettings()), c.settings);
+    EXPECT_EQ(GetCurrentScenePath(), GetDataRoot() + "scene\\test.txt");
+  }
+}
+
+TEST_F(SceneLoad, ObjectsAreAppendedAndTheEventLogCountsThoseAdded) {
+  const std::filesystem::path log = root_ / "events.log";
+  ASSERT_TRUE(EventLog::Get().Open(log.string()));
+  Write("scene/\x91\xba.txt", "begin\nmodel_id=house\nend\nbegin\nmodel_id=nothing\nend\nbegin\nmodel_id=lamp\nend\n");
+  Write("scene/empty.txt", "eof\n");
+  CWorld world(shell_);
+  ASSERT_TRUE(LoadSceneByName(world, "\x91\xba.txt"));
+  ASSERT_TRUE(LoadSceneByName(world, "empty.txt"));
+  ASSERT_TRUE(CSceneLoader::Load(world, GetDataRoot() + "scene/\x91\xba.txt"));
+  EventLog::Get().Close();
+  EXPECT_EQ(world.Objects().size(), 4u);
+  EXPECT_EQ(testing_support::ReadFile(log), "0 scene 村.txt 2\n0 scene empty.txt 0\n0 scene 村.txt 2\n");
+}
+
+TEST_F(SceneLoad, AMissingFileFailsWithItsBoxAfterTheResetAndThePath) {
+  GetSceneSettings().bgmId = "left over";
+  CWorld world(shell_);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(LoadSceneByName(world, "gone.txt"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "not open file\n");
+  EXPECT_EQ(BoxLines(), (std::vector<std::string>{"CSceneLoader::Load: ファイルのオープンに失敗\n" + GetDataRoot() +
+                                                   "scene\\gone.txt"}));
+  EXPECT_TRUE(world.Objects().empty());
+  EXPECT_EQ(GetSceneSettings().bgmId, "");
+  EXPECT_EQ(GetCurrentScenePath(), GetDataRoot() + "scene\\gone.txt");
 }
 
 }  // namespace
