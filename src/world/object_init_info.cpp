@@ -1,6 +1,5 @@
 #include "world/object_init_info.h"
 
-// Field by field: assigning a fresh record would run this again through its constructor.
 void ObjectInitInfo::Init() {
   entireScene = false;
   uniqueId.clear();

@@ -38,7 +38,9 @@
 #include "sound/music.h"
 #include "sound/sound_table.h"
 #include "test_support.h"
+#include "world/change_scene.h"
 #include "world/posture.h"
+#include "world/scene.h"
 
 namespace {
 
@@ -131,6 +133,16 @@ class ProcessStateTest : public testing::Test {
         {"state dump viewer", [this] { SetStateModelViewer(&viewer_); },
          [] { return BuildStateJson().find("\"skinned\"") == std::string::npos; }},
         {"posture last turn", [] { CPosture p; p.Yaw(30.0f); }, [] { return Identity(CPosture::LastTurn()); }},
+        {"scene settings",
+         [] {
+           GetSceneSettings().bgmId = "field";
+           GetSceneSettings().diffusedLightEnabled = false;
+         },
+         [] { return GetSceneSettings().bgmId.empty() && GetSceneSettings().diffusedLightEnabled; }},
+        {"current scene path", [] { SetCurrentScenePath("/data/scene\\field.txt"); },
+         [] { return GetCurrentScenePath().empty(); }},
+        {"scene change request", [] { GetChangeScene().Request("field.txt", {1, 2, 3}, 90); },
+         [] { return !GetChangeScene().requested && GetChangeScene().sceneName.empty(); }},
         {"game fonts", [this] {
            platform::Get().fonts = &glyphs_;
            PrepareTextState(&device_, 640, 480);
