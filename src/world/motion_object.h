@@ -41,7 +41,8 @@ class MotionObject : public IObject, public IMotionOwner, public IStatusOwner {
   CStatusMgr& GetStatus() { return status_; }
   const CStatusMgr& GetStatus() const { return status_; }
   CRoundShadowInfo& GetRoundShadowInfo() { return shadow_; }
-  // Takes over the given equipment and frees the previous one (a loaded game's).
+  // Takes over the given equipment and frees the previous one (a loaded game's); null gives an
+  // empty one, so that the character always has an equipment to draw and to ask.
   void SetEquip(std::unique_ptr<CEquipMgr> equip);
   bool IsOnGround() const { return onGround_; }
   void SetOnGround(bool onGround) { onGround_ = onGround; }
@@ -68,6 +69,8 @@ class MotionObject : public IObject, public IMotionOwner, public IStatusOwner {
   std::unique_ptr<CEquipMgr> equip_;
   CRoundShadowInfo shadow_;
   std::unique_ptr<MotionController> motion_;
+  // The player's equipment logs its changes, also after SetEquip.
+  bool logsEquipment_ = false;
 };
 
 class NPC : public MotionObject {
@@ -87,6 +90,7 @@ class Player : public MotionObject {
   std::int32_t Update() override;
   // The status label while player_simplicity_status is on.
   void DrawStatus() override;
+  bool IsPlayer() const override { return true; }
 
   bool attackMode = false;
   bool runMode = false;

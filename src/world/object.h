@@ -149,6 +149,10 @@ class IObject : public IColliderOwner, public IScriptObject {
   virtual const ILightSource* AsLightSource() const { return nullptr; }
   // True for the characters (MotionObject and its subclasses).
   virtual bool IsMotionObject() const { return false; }
+  // True for the Player class, which the world's picking passes over.
+  virtual bool IsPlayer() const { return false; }
+  // alive := 1 again: the world's refusal to destroy its player.
+  void Revive() { alive_ = 1; }
 
  protected:
   CWorld& world_;

@@ -16,6 +16,7 @@
 #include "world/camera.h"
 #include "world/object.h"
 
+class IWorldShell;
 class Player;
 class ScriptMgr;
 
@@ -83,7 +84,9 @@ class CWorld {
   void SetCommonScript(std::unique_ptr<ScriptMgr> script);
 
  private:
-  void Destroy(std::vector<std::unique_ptr<IObject>>::iterator it);
+  // Announces the object's leaving, forgets every reference to it and destroys it; the slot
+  // stays in the list, empty, for the caller to remove.
+  void Destroy(std::unique_ptr<IObject>& slot);
   void AnnounceDestruction(const IObject& object);
 
   IWorldShell& shell_;
@@ -93,4 +96,7 @@ class CWorld {
   CPlayerCameraEx playerCamera_;
   CPolarCoordinatesCamera orbitCamera_;
   std::unique_ptr<ScriptMgr> commonScript_;
+  // The draw's split of the list, kept between frames so that drawing allocates nothing.
+  std::vector<IObject*> opaque_;
+  std::vector<IObject*> transparent_;
 };
