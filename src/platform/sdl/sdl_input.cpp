@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_input.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/sdl/sdl_window.h"
@@ -8,14 +10,21 @@
 namespace platform::sdl {
 namespace {
 
-// Drivers whose global pointer position is the desktop's. Elsewhere (offscreen, Wayland)
-// SDL_GetGlobalMouseState is missing or already window-relative.
-bool HasGlobalPointer() {
+bool DriverIs(const char* name) {
   const char* driver = SDL_GetCurrentVideoDriver();
-  return driver != nullptr && std::strcmp(driver, "x11") == 0;
+  return driver != nullptr && std::strcmp(driver, name) == 0;
 }
 
+// Drivers whose global pointer position is the desktop's. Elsewhere (offscreen, Wayland)
+// SDL_GetGlobalMouseState is missing or already window-relative.
+bool HasGlobalPointer() { return DriverIs("x11"); }
+
 }  // namespace
+
+void RelativePointer::Move(int dx, int dy, int width, int height) {
+  position_.x = std::clamp(position_.x + dx, 0, std::max(width - 1, 0));
+  position_.y = std::clamp(position_.y + dy, 0, std::max(height - 1, 0));
+}
 
 bool SdlInput::IsKeyDown(int vk) {
   int numKeys = 0;
@@ -24,7 +33,7 @@ bool SdlInput::IsKeyDown(int vk) {
   return IsVkDown(vk, keys, numKeys, buttons);
 }
 
-Point SdlInput::GetCursorPos() {
+Point SdlInput::ReadAbsolute() const {
   Point p;
   SDL_Window* window = window_.Handle();
   if (window != nullptr && HasGlobalPointer()) {
@@ -41,12 +50,72 @@ Point SdlInput::GetCursorPos() {
   return p;
 }
 
-void SdlInput::SetCursorPos(Point p) {
-  // Motion events are never taken as input (the pointer is read as state), so the one this
-  // warp causes changes nothing but the position.
-  if (window_.Handle() != nullptr) SDL_WarpMouseInWindow(window_.Handle(), p.x, p.y);
+void SdlInput::TakeRelativeMotion() {
+  int dx = 0, dy = 0;
+  SDL_GetRelativeMouseState(&dx, &dy);
+  int width = 0, height = 0;
+  if (window_.Handle() != nullptr) SDL_GetWindowSize(window_.Handle(), &width, &height);
+  relative_.Move(dx, dy, width, height);
 }
 
-void SdlInput::SetCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+Point SdlInput::GetCursorPos() {
+  if (!relativeActive_) return ReadAbsolute();
+  TakeRelativeMotion();
+  return relative_.Position();
+}
+
+void SdlInput::SetCursorPos(Point p) {
+  SDL_Window* window = window_.Handle();
+  if (window == nullptr) return;
+  // Wayland lets no client move the pointer; SDL's own emulation of it only moves the position
+  // once the next motion arrives, so a re-centred camera would keep turning.
+  if (!warpsFail_ && DriverIs("wayland")) UseRelativeMotion();
+  if (relativeActive_) {
+    TakeRelativeMotion();  // the motion before the warp is spent
+    relative_.Warp(p);
+    return;
+  }
+  // Motion events are never taken as input (the pointer is read as state), so the one this
+  // warp causes changes nothing but the position.
+  SDL_WarpMouseInWindow(window, p.x, p.y);
+  if (warpsFail_ || (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) == 0) return;
+  const Point read = ReadAbsolute();
+  if (read.x != p.x || read.y != p.y) {
+    // An X server that ignores warps (Xwayland without a pointer lock, say).
+    if (UseRelativeMotion()) relative_.Warp(p);
+  }
+}
+
+bool SdlInput::UseRelativeMotion() {
+  warpsFail_ = true;
+  UpdateRelativeMode();
+  return relativeActive_;
+}
+
+void SdlInput::UpdateRelativeMode() {
+  const bool wanted = warpsFail_ && !cursorVisible_;
+  if (wanted == relativeActive_) return;
+  if (!wanted) {
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    relativeActive_ = false;
+    return;
+  }
+  if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0) {
+    static bool reported = false;
+    if (!reported) std::fprintf(stderr, "pointer: no relative mouse mode: %s\n", SDL_GetError());
+    reported = true;
+    return;
+  }
+  relativeActive_ = true;
+  int dx = 0, dy = 0;
+  SDL_GetRelativeMouseState(&dx, &dy);  // motion from before relative mode is not new input
+  relative_.Warp(ReadAbsolute());
+}
+
+void SdlInput::SetCursorVisible(bool visible) {
+  cursorVisible_ = visible;
+  UpdateRelativeMode();
+  SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
 
 }  // namespace platform::sdl

@@ -13,6 +13,7 @@
 
 #include "core/keys.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/vk_table.h"
 
@@ -298,6 +299,95 @@ TEST(SdlInput, PointerWarpsAndReadsInClientPixels) {
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
   backend->Input().SetCursorVisible(true);
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+// The X server of the test run (Xvfb): warps really move its pointer, so the read-back is the
+// desktop position less the window's, as on an X11 desktop.
+std::unique_ptr<platform::IBackend> X11Backend() {
+  if (std::getenv("DISPLAY") == nullptr) return nullptr;
+  ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+  std::string error;
+  return platform::CreateSdlBackend(error);
+}
+
+platform::sdl::SdlInput& SdlInputOf(platform::IBackend& backend) {
+  return dynamic_cast<platform::sdl::SdlInput&>(backend.Input());
+}
+
+TEST(SdlInput, X11WarpIsReadBackWithoutRelativeMode) {
+  auto backend = X11Backend();
+  if (backend == nullptr) GTEST_SKIP() << "no X display";
+  std::string error;
+  ASSERT_TRUE(backend->Window().Create(200, 150, "pointer", error)) << error;
+  backend->Window().Show();
+  backend->Input().SetCursorVisible(false);
+  for (platform::Point p : {platform::Point{100, 75}, platform::Point{3, 140}, platform::Point{100, 75}}) {
+    backend->Input().SetCursorPos(p);
+    SDL_PumpEvents();
+    const platform::Point read = backend->Input().GetCursorPos();
+    EXPECT_EQ(read.x, p.x);
+    EXPECT_EQ(read.y, p.y);
+  }
+  // Warps that take effect never switch to relative motion.
+  EXPECT_FALSE(SdlInputOf(*backend).IsRelative());
+  EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
+}
+
+TEST(SdlInput, RelativeMotionReportsTheWarpedPointAndFollowsTheCursorsVisibility) {
+  auto backend = X11Backend();
+  if (backend == nullptr) GTEST_SKIP() << "no X display";
+  std::string error;
+  ASSERT_TRUE(backend->Window().Create(200, 150, "pointer", error)) << error;
+  backend->Window().Show();
+  platform::sdl::SdlInput& input = SdlInputOf(*backend);
+  backend->Input().SetCursorVisible(false);
+  if (!input.UseRelativeMotion()) GTEST_SKIP() << "no relative mouse mode: " << SDL_GetError();
+  EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_TRUE);
+  // The server's pointer is not moved; the reported one is the warped point.
+  for (platform::Point p : {platform::Point{100, 75}, platform::Point{7, 9}}) {
+    input.SetCursorPos(p);
+    SDL_PumpEvents();
+    const platform::Point read = input.GetCursorPos();
+    EXPECT_EQ(read.x, p.x);
+    EXPECT_EQ(read.y, p.y);
+  }
+  // A shown cursor (the input box, a message box) is free again, and hiding it locks it again.
+  input.SetCursorVisible(true);
+  EXPECT_FALSE(input.IsRelative());
+  EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
+  input.SetCursorVisible(false);
+  EXPECT_TRUE(input.IsRelative());
+  input.SetCursorPos({50, 60});
+  EXPECT_EQ(input.GetCursorPos().x, 50);
+  EXPECT_EQ(input.GetCursorPos().y, 60);
+}
+
+TEST(SdlRelativePointer, MotionAddsToTheLastWarpInsideTheClientArea) {
+  struct Move {
+    int dx, dy;
+    platform::Point expected;
+  };
+  struct Case {
+    const char* name;
+    platform::Point warp;
+    std::vector<Move> moves;
+  };
+  const Case cases[] = {
+      {"motion since the warp adds up", {320, 240}, {{15, -4, {335, 236}}, {-20, 10, {315, 246}}}},
+      {"kept inside the client area", {320, 240}, {{-1000, 5000, {0, 479}}, {700, -700, {639, 0}}}},
+      {"back inside from the edge at once", {0, 0}, {{-50, -50, {0, 0}}, {10, 12, {10, 12}}}},
+  };
+  for (const Case& c : cases) {
+    platform::sdl::RelativePointer pointer;
+    pointer.Warp({5, 5});
+    pointer.Move(3, 3, 640, 480);
+    pointer.Warp(c.warp);  // what came before the warp is forgotten
+    for (const Move& m : c.moves) {
+      pointer.Move(m.dx, m.dy, 640, 480);
+      EXPECT_EQ(pointer.Position().x, m.expected.x) << c.name;
+      EXPECT_EQ(pointer.Position().y, m.expected.y) << c.name;
+    }
+  }
 }
 
 TEST(SdlMessageBox, WithoutADisplayTakesTheDefaultAndSwallowsQueuedKeys) {
