@@ -159,7 +159,8 @@ TEST_F(WorldList, ClearingForgetsThePlayerAndTheCameraTarget) {
   EXPECT_EQ(world_.GetPlayer(), nullptr);
   EXPECT_EQ(world_.GetCameraTarget(), nullptr);
 
-  // A camera target that leaves alone is forgotten as well.
+  // A camera target that leaves alone is forgotten as well (the camera needs a player).
+  world_.SetPlayer(dynamic_cast<Player*>(Add("player", Info("m_hero", "hero"))));
   IObject* npc = Add("npc", Info("m_npc", "villager"));
   world_.SetCameraTarget(npc);
   npc->Kill();
