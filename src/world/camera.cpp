@@ -60,8 +60,10 @@ void CPlayerCameraEx::Update(CWorld& world, IObject* target) {
   theta = std::atan2(-front.z, -front.x) * kRadiansToDegrees;
 
   phi += config.cameraPhiRotationSpeedCoefficient * static_cast<float>(dy);
-  if (phi > static_cast<float>(config.cameraPhiAngleRange.max)) phi = static_cast<float>(config.cameraPhiAngleRange.max);
-  if (phi < static_cast<float>(config.cameraPhiAngleRange.min)) phi = static_cast<float>(config.cameraPhiAngleRange.min);
+  const float phiMax = static_cast<float>(config.cameraPhiAngleRange.max);
+  const float phiMin = static_cast<float>(config.cameraPhiAngleRange.min);
+  if (phi > phiMax) phi = phiMax;
+  if (phi < phiMin) phi = phiMin;
 
   Vector3 newEye = at + SphericalOffset(radius, theta, phi);
 

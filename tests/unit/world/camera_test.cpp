@@ -6,23 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "collision/collision_mesh.h"
 #include "data/config.h"
-#include "data/data_test_util.h"
-#include "model/model_db.h"
-#include "model/motion_controller.h"
-#include "platform/null/null_backend.h"
-#include "render/shader.h"
 #include "world/camera.h"
-#include "world/motion_object.h"
-#include "world/object_init_info.h"
-#include "world/scene.h"
-#include "world/world_list.h"
-#include "world/world_shell.h"
+#include "world/world_test_util.h"
 
 namespace {
 
@@ -39,7 +29,8 @@ std::string CubeDocument() {
     p += " 0 ";
   }
   return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<COLLADA>\n") +
-         "  <library_effects>\n    <effect id=\"A-effect\">\n      <profile_COMMON>\n        <technique sid=\"common\">\n"
+         "  <library_effects>\n    <effect id=\"A-effect\">\n      <profile_COMMON>\n"
+         "        <technique sid=\"common\">\n"
          "          <lambert>\n            <diffuse>\n              <color sid=\"diffuse\">1 1 1 1</color>\n"
          "            </diffuse>\n          </lambert>\n        </technique>\n      </profile_COMMON>\n    </effect>\n"
          "  </library_effects>\n  <library_materials>\n    <material id=\"A-material\" name=\"A\">\n"
@@ -58,35 +49,12 @@ std::string CubeDocument() {
          "      </mesh>\n    </geometry>\n  </library_geometries>\n</COLLADA>\n";
 }
 
-class CameraShell : public IWorldShell, public IMotionContext {
- public:
-  IGraphicsDevice* GetDevice() const override { return device; }
-  std::int32_t KeyHold(int key) const override { return key == 'E' ? eHold : 0; }
-  std::int32_t ScreenWidth() const override { return 640; }
-  std::int32_t ScreenHeight() const override { return 480; }
-  platform::Point GetPointer() const override { return pointer; }
-  void SetPointer(platform::Point p) override {
-    pointer = p;
-    ++warps;
-  }
-  bool IsControlEnabled() const override { return true; }
-  void SetCursorKind(std::int32_t) override {}
-  IMotionContext& GetMotionContext() override { return *this; }
-  std::string WeaponTypeOf(const std::string&) const override { return ""; }
-  void PlaySound(const std::string&) override {}
-
-  IGraphicsDevice* device = nullptr;
-  std::int32_t eHold = 0;
-  platform::Point pointer{320, 240};
-  int warps = 0;
-};
-
 constexpr platform::Point kCentre{320, 240};
 
-class CameraTest : public DataRootTest {
+class CameraTest : public world_test::WorldTest {
  protected:
   void SetUp() override {
-    DataRootTest::SetUp();
+    WorldTest::SetUp();
     ResetConfig();
     Write("model/cube.dae", CubeDocument());
     // The hero's capsule holds the look-at point (0, 2, 0) of the third-person camera, as a head
@@ -99,41 +67,29 @@ class CameraTest : public DataRootTest {
           "begin\nid=glass\npath=cube.dae\ncollision_shape=box\ncamera_collision=false\nend\n");
     ASSERT_TRUE(ModelDBCntr::Get().Load(nullptr, &meshes_));
     shell_.device = &device_;
-    world_ = std::make_unique<CWorld>(shell_);
+    shell_.pointer = kCentre;
   }
   void TearDown() override {
-    world_.reset();
+    WorldTest::TearDown();
     ModelDBCntr::Get().Clear();
     ResetConfig();
-    DataRootTest::TearDown();
   }
 
   Player& AddPlayer(int angleY = 0) {
-    ObjectInitInfo info;
-    info.modelId = "hero";
+    ObjectInitInfo info = world_test::Info("hero");
     info.angleY = angleY;
-    std::unique_ptr<IObject> object = ObjectFactory::Create(*world_, info, "player");
-    auto* player = dynamic_cast<Player*>(object.get());
-    world_->AddObject(std::move(object));
-    world_->SetPlayer(player);
+    auto* player = dynamic_cast<Player*>(Add("player", info));
+    world_.SetPlayer(player);
     return *player;
   }
   IObject& AddStatic(const std::string& modelId, const Vector3& position) {
-    ObjectInitInfo info;
-    info.modelId = modelId;
-    info.position = position;
-    std::unique_ptr<IObject> object = ObjectFactory::Create(*world_, info, "static");
-    IObject* raw = object.get();
-    world_->AddObject(std::move(object));
-    return *raw;
+    return *Add("static", world_test::Info(modelId, "", position));
   }
-  CPlayerCameraEx& Camera() { return world_->GetPlayerCamera(); }
-  void Update(IObject& target) { Camera().Update(*world_, &target); }
+  CPlayerCameraEx& Camera() { return world_.GetPlayerCamera(); }
+  void Update(IObject& target) { Camera().Update(world_, &target); }
+  void PressE(std::int32_t hold) { shell_.keyHolds['E'] = hold; }
 
   CCollisionMeshFactory meshes_;
-  platform::NullGraphicsDevice device_{640, 480};
-  CameraShell shell_;
-  std::unique_ptr<CWorld> world_;
 };
 
 void ExpectNear(const Vector3& actual, const Vector3& expected, const std::string& what, float tolerance = 1e-4f) {
@@ -148,8 +104,12 @@ TEST(SphericalOffset, MeasuresThetaFromXTowardsZAndPhiUpwards) {
     Vector3 expected;
   };
   const Case cases[] = {
-      {2, 0, 0, {2, 0, 0}},          {2, 90, 0, {0, 0, 2}},           {2, -90, 0, {0, 0, -2}},
-      {2, 0, 90, {0, 2, 0}},         {1, 180, 60, {-0.5f, 0.8660254f, 0}}, {3, 45, -30, {1.8371173f, -1.5f, 1.8371173f}},
+      {2, 0, 0, {2, 0, 0}},
+      {2, 90, 0, {0, 0, 2}},
+      {2, -90, 0, {0, 0, -2}},
+      {2, 0, 90, {0, 2, 0}},
+      {1, 180, 60, {-0.5f, 0.8660254f, 0}},
+      {3, 45, -30, {1.8371173f, -1.5f, 1.8371173f}},
       {0, 123, 45, {0, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -172,7 +132,7 @@ TEST_F(CameraTest, ThePointersOffsetTurnsThePlayerAndTheEyeFollowsItsBack) {
       {"vertical motion does not turn", {320, 200}, 1.0f, 0.0f},
   };
   for (const Case& c : cases) {
-    world_->ClearObjects();
+    world_.ClearObjects();
     Player& player = AddPlayer();
     GetConfig().cameraThetaRotationSpeedCoefficient = c.thetaCoefficient;
     CPosture expected;
@@ -219,7 +179,7 @@ TEST_F(CameraTest, VerticalMotionTiltsTheEyeWithinThePhiRange) {
       {"back from the maximum at once", {200, -10}, 1.0f, 35.0f},
   };
   for (const Case& c : cases) {
-    world_->ClearObjects();
+    world_.ClearObjects();
     Player& player = AddPlayer();
     Camera().phi = 30.0f;
     GetConfig().cameraPhiRotationSpeedCoefficient = c.coefficient;
@@ -245,7 +205,7 @@ TEST_F(CameraTest, EachPressOfESwitchesTheDistanceOnce) {
                         {0, true},  {1, false}, {-1, false}, {1, true}};
   int frame = 0;
   for (const Step& s : steps) {
-    shell_.eHold = s.hold;
+    PressE(s.hold);
     Update(player);
     const std::string what = "frame " + std::to_string(frame++);
     EXPECT_EQ(Camera().firstPerson, s.firstPerson) << what;
@@ -281,7 +241,7 @@ TEST_F(CameraTest, WallsBetweenTheLookAtPointAndTheEyePullTheEyeIn) {
       {"a model without camera collision", "glass", fullEye},
   };
   for (const Case& c : cases) {
-    world_->ClearObjects();
+    world_.ClearObjects();
     Player& player = AddPlayer();
     if (c.modelId != nullptr) AddStatic(c.modelId, {0, 2.5f, -1.5f});
     Update(player);
@@ -304,7 +264,7 @@ TEST_F(CameraTest, ThePlayersOwnCapsuleDoesNotPullTheEyeIn) {
   ObjectInitInfo info;
   info.modelId = "hero";
   info.position = {0, 0, -1.2f};
-  world_->AddObject(ObjectFactory::Create(*world_, info, "npc"));
+  Add("npc", info);
   Update(player);
   EXPECT_LT(Vec3Length(Camera().eye - Camera().lookAt), GetConfig().tpsCameraRadius - 0.1f);
 }
@@ -330,8 +290,8 @@ TEST_F(CameraTest, AnEyeOnTheLookAtPointKeepsTheLastView) {
 TEST_F(CameraTest, NoTargetNoUpdateAndNoDeviceNoView) {
   Player& player = AddPlayer();
   shell_.pointer = {10, 10};
-  Camera().Update(*world_, nullptr);
-  EXPECT_EQ(shell_.warps, 0);
+  Camera().Update(world_, nullptr);
+  EXPECT_TRUE(shell_.pointerMoves.empty());
   EXPECT_EQ(device_.GetTransform(TransformType::View), Matrix{});
   shell_.device = nullptr;
   Update(player);
@@ -345,8 +305,8 @@ TEST_F(CameraTest, SetCameraTargetStartsBehindThePlayerWithAValidView) {
   Camera().phi = -40.0f;
   GetConfig().tpsCameraRadius = 3.0f;
   shell_.pointer = {0, 0};  // far from the centre: it must not turn the player
-  world_->SetCameraTarget(&player);
-  EXPECT_EQ(world_->GetCameraTarget(), &player);
+  world_.SetCameraTarget(&player);
+  EXPECT_EQ(world_.GetCameraTarget(), &player);
   EXPECT_FLOAT_EQ(Camera().radius, 3.0f);
   EXPECT_FLOAT_EQ(Camera().phi, 30.0f);
   EXPECT_EQ(shell_.pointer.x, kCentre.x);
@@ -364,7 +324,7 @@ TEST_F(CameraTest, AWorldWithoutPlayerEndsTheProcess) {
 TEST_F(CameraTest, TheOrbitCameraStepsADegreePerUpdateAroundItsTarget) {
   Player& player = AddPlayer();
   player.SetPosition(3, 0, 4);
-  CPolarCoordinatesCamera& orbit = world_->GetOrbitCamera();
+  CPolarCoordinatesCamera& orbit = world_.GetOrbitCamera();
   orbit.radius = 1.0f;
   orbit.angle = 200;
   orbit.phi = 0;
@@ -374,14 +334,14 @@ TEST_F(CameraTest, TheOrbitCameraStepsADegreePerUpdateAroundItsTarget) {
   EXPECT_EQ(orbit.phi, 45);
   const Vector3 playerEye = Camera().eye;
   for (int step = 1; step <= 3; ++step) {
-    orbit.Update(*world_, &player);
+    orbit.Update(world_, &player);
     EXPECT_EQ(orbit.angle, step);
     ExpectNear(orbit.lookAt, {3, 1, 4}, "look-at");
     ExpectNear(orbit.eye, Vector3{3, 1, 4} + SphericalOffset(5.0f, static_cast<float>(step), 45.0f), "eye");
     EXPECT_EQ(device_.GetTransform(TransformType::View), MatrixLookAtLH(orbit.eye, orbit.lookAt, {0, 1, 0}));
   }
   ExpectNear(Camera().eye, playerEye, "the player camera's eye is left alone");
-  orbit.Update(*world_, nullptr);
+  orbit.Update(world_, nullptr);
   EXPECT_EQ(orbit.angle, 3);
 }
 
