@@ -2,6 +2,7 @@
 """Writes COLLADA documents in the layout of Blender 3.4's exporter, as the model loader reads it.
 
   make_collada.py demo DATA_ROOT     the demo game's models, frame tables and texture
+                                     (python3 tools/make_collada.py demo demo)
   make_collada.py bench OUT_DIR      the load benchmark's files (static and skinned, 1 to 50 MB)
 
 Blender axes (Z up, the character facing -Y); the loader swaps Y and Z. Triangles are written
@@ -474,11 +475,19 @@ def sword(path):
     write_document(path, "Sword", mesh, [Material("Steel", (0.75, 0.78, 0.82, 1)), Material("Guard", (0.55, 0.4, 0.1, 1))])
 
 
+GROUND_SIZE, GROUND_CELLS = 40.0, 40
+GROUND_HILLS = [(-5, -4, 1.5, 2.5), (4, 3, 2.5, 3), (6, -6, 0.8, 1.5), (-6, 6, 1, 2)]  # x, y, height, radius at half scale
+
+
+def ground_height(x, y):
+    """The ground's height at Blender (x, y), which the game sees as (x, z); the scene tools use
+    it to stand things on the ground."""
+    return sum(h * math.exp(-((x / 2 - cx) ** 2 + (y / 2 - cy) ** 2) / r ** 2) for cx, cy, h, r in GROUND_HILLS)
+
+
 def ground(path):
-    hills = [(-5, -4, 1.5, 2.5), (4, 3, 2.5, 3), (6, -6, 0.8, 1.5), (-6, 6, 1, 2)]
-    height = lambda x, y: sum(h * math.exp(-((x - cx) ** 2 + (y - cy) ** 2) / r ** 2) for cx, cy, h, r in hills)
     mesh = Mesh()
-    mesh.grid(0, 40.0, 40, lambda x, y: height(x / 2, y / 2))
+    mesh.grid(0, GROUND_SIZE, GROUND_CELLS, ground_height)
     write_document(path, "Ground", mesh, [Material("Grass", (0.3, 0.55, 0.2, 1))])
 
 
@@ -509,16 +518,50 @@ def lamp(path):
     write_document(path, "Lamp", mesh, [Material("Iron", (0.2, 0.2, 0.22, 1)), Material("Light", (1.0, 0.9, 0.6, 1), emission=(0.8, 0.7, 0.4, 1))])
 
 
+def sky(path, radius=150.0, bands=12, slices=24):
+    """A whole sphere seen from inside, so the sky shows above the horizon and past the ground's edge.
+
+    The frame is cleared black; this backdrop gives a scene its sky colour. The diffuse colour is
+    black, so no light changes it: every pixel shows exactly the emission colour."""
+    mesh = Mesh()
+    ring = lambda b, s: (radius * math.cos(math.pi * (b / bands - 0.5)) * math.cos(2 * math.pi * s / slices),
+                         radius * math.cos(math.pi * (b / bands - 0.5)) * math.sin(2 * math.pi * s / slices),
+                         radius * math.sin(math.pi * (b / bands - 0.5)))
+    idx = {(b, s): mesh.pos(ring(b, s)) for b in range(bands + 1) for s in range(slices)}
+    for b in range(bands):
+        for s in range(slices):
+            t = (s + 1) % slices
+            corners = [idx[(b, s)], idx[(b, t)], idx[(b + 1, t)], idx[(b + 1, s)]]
+            centre = [sum(mesh.positions[i][k] for i in corners) / 4 for k in range(3)]
+            inward = tuple(-c for c in centre)
+            a, b1, c, d = ((i, (0.0, 0.0)) for i in corners)
+            if b > 0:  # the pole rings collapse to a point: one triangle per cell there
+                mesh.tri(0, [a, b1, c], inward)
+            if b < bands - 1:
+                mesh.tri(0, [a, c, d], inward)
+    write_document(path, "Sky", mesh, [Material("Sky", (0, 0, 0, 1), emission=SKY_COLOUR)])
+
+
+# The sky's colour (red, green, blue, alpha), the colour of every sky pixel on the screen.
+SKY_COLOUR = (0.55, 0.78, 0.96, 1)
+
+
 def demo(root):
     model = os.path.join(root, "model")
     character(os.path.join(model, "hero", "hero.dae"), "Hero", 1.0, (0.9, 0.72, 0.58, 1), (0.2, 0.35, 0.75, 1))
     frame_info(os.path.join(model, "hero", "frame_info.txt"), "hero_attack")
     character(os.path.join(model, "goblin", "goblin.dae"), "Goblin", 0.8, (0.45, 0.65, 0.3, 1), (0.45, 0.3, 0.15, 1))
     frame_info(os.path.join(model, "goblin", "frame_info.txt"), "goblin_attack")
+    # The village's people: the hero's body in other clothes (green for villagers, purple for traders).
+    character(os.path.join(model, "villager", "villager.dae"), "Villager", 1.0, (0.9, 0.72, 0.58, 1), (0.35, 0.5, 0.25, 1))
+    frame_info(os.path.join(model, "villager", "frame_info.txt"), "hero_attack")
+    character(os.path.join(model, "merchant", "merchant.dae"), "Merchant", 1.0, (0.85, 0.68, 0.55, 1), (0.5, 0.25, 0.55, 1))
+    frame_info(os.path.join(model, "merchant", "frame_info.txt"), "hero_attack")
     sword(os.path.join(model, "sword", "sword.dae"))
     ground(os.path.join(model, "ground", "ground.dae"))
     house(os.path.join(model, "house", "house.dae"))
     lamp(os.path.join(model, "lamp", "lamp.dae"))
+    sky(os.path.join(model, "sky", "sky.dae"))
 
 
 # ------------------------------------------------------------------------------------------

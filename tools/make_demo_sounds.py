@@ -160,6 +160,13 @@ MUSIC = {
     "ending": dict(tempo_bpm=72, program=48,
                    melody=[(C4, 2), (E4, 2), (G4, 2), (C5, 4), (B4, 2), (C5, 4), (None, 1)],
                    bass=[(36, 8), (43, 4), (36, 6), (None, 1)]),
+    # the village (flute over a harp, G major): unhurried, eight bars that loop
+    "village": dict(tempo_bpm=84, program=73, bass_program=46,
+                    melody=[(D5, 1), (B4, 1), (A4, 1), (G4, 1), (A4, 1.5), (B4, 0.5), (D5, 2),
+                            (E5, 1), (D5, 1), (B4, 1), (A4, 1), (G4, 3), (None, 1),
+                            (B4, 1), (D5, 1), (E5, 1), (D5, 1), (B4, 1.5), (A4, 0.5), (G4, 2),
+                            (A4, 1), (B4, 1), (A4, 1), (E4, 1), (G4, 3), (None, 1), (None, 1)],
+                    bass=[(43, 4), (50, 4), (48, 4), (43, 4), (43, 4), (40, 4), (45, 2), (50, 2), (43, 4), (None, 1)]),
     # game over (low and slow)
     "game_over": dict(tempo_bpm=60, program=19,
                       melody=[(A4, 1), (F4, 1), (D4, 2), (E4, 1), (C4, 3), (None, 1)]),

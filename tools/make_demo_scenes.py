@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""Writes the demo game's scene files (demo/scene/*.txt, Shift-JIS with CR LF line ends).
+
+    python3 tools/make_demo_scenes.py [DEMO_DIR]
+
+A scene is laid out here in the game's axes (Y up; the player of start_point.txt stands at the
+origin facing -Z, so the screen's right is -X) and every object is stood on the ground: its height
+is read from the same ground function that make_collada.py builds the ground model from, so moving
+a house or changing the hills keeps everything on the grass. Houses sink to the lowest corner of
+their footprint; characters start a little above the ground and settle onto it.
+
+Turns are about Y, in degrees, and written as the rotation quaternion (0, sin(a/2), 0, cos(a/2)):
+an object turned by a has its front axis along (sin a, 0, cos a). The house's door is on its -Z
+side (so it faces (-sin a, 0, -cos a)); a character model with default_angle_y=180 faces its front.
+"""
+
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_collada import GROUND_CELLS, GROUND_SIZE, ground_height  # noqa: E402
+
+GROUND_Y = -0.2  # the ground model is lowered so that the start point (the origin) lies just above it
+HOUSE_HALF = (2.0, 1.5)  # half the house's width (x) and depth (z) before turning
+SINK = 0.05
+
+
+def ground_at(x, z):
+    """The height of the ground model's surface at (x, z): the grid's two triangles per cell
+    (corners (i, j), (i+1, j), (i+1, j+1) and (i, j), (i+1, j+1), (i, j+1)), as the mesh has them."""
+    step = GROUND_SIZE / GROUND_CELLS
+    gx, gz = (x + GROUND_SIZE / 2) / step, (z + GROUND_SIZE / 2) / step
+    i, j = min(max(int(math.floor(gx)), 0), GROUND_CELLS - 1), min(max(int(math.floor(gz)), 0), GROUND_CELLS - 1)
+    fx, fz = gx - i, gz - j
+    h = lambda a, b: ground_height(-GROUND_SIZE / 2 + a * step, -GROUND_SIZE / 2 + b * step)
+    ha, hb, hc, hd = h(i, j), h(i + 1, j), h(i + 1, j + 1), h(i, j + 1)
+    if fx >= fz:
+        base = ha + fx * (hb - ha) + fz * (hc - hb)
+    else:
+        base = ha + fz * (hd - ha) + fx * (hc - hd)
+    return base + GROUND_Y
+
+
+def quaternion_y(degrees):
+    a = math.radians(degrees) / 2
+    return (0.0, math.sin(a), 0.0, math.cos(a))
+
+
+def facing(x, z, tx, tz):
+    """The turn that points an object's front from (x, z) at (tx, tz)."""
+    return math.degrees(math.atan2(tx - x, tz - z))
+
+
+def num(v):
+    s = "%.6f" % v
+    s = s.rstrip("0").rstrip(".")
+    return "0" if s in ("-0", "") else s
+
+
+def vec(values):
+    return ",".join(num(v) for v in values)
+
+
+class Scene:
+    def __init__(self):
+        self.lines = []
+
+    def record(self, **keys):
+        self.lines.append("begin")
+        for key, value in keys.items():
+            self.lines.append("%s=%s" % (key, value))
+        self.lines.append("end")
+
+    def comment(self, text):
+        # Lines that are no key (no '=') are ignored by the scene loader.
+        self.lines.append("// " + text)
+
+    def house(self, uid, x, z, door):
+        """door: the world direction the door faces, "+x", "-x", "+z" or "-z"."""
+        turn = {"-z": 0, "+x": -90, "+z": 180, "-x": 90}[door]
+        hx, hz = HOUSE_HALF if door in ("+z", "-z") else HOUSE_HALF[::-1]
+        corners = [(x + sx * hx, z + sz * hz) for sx in (-1, 0, 1) for sz in (-1, 0, 1)]
+        y = min(ground_at(cx, cz) for cx, cz in corners) - SINK
+        self.record(model_id="house", unique_id=uid, pos=vec((x, y, z)), angle=vec(quaternion_y(turn)))
+        return y
+
+    def lamp(self, uid, x, z):
+        self.record(model_id="lamp", unique_id=uid, pos=vec((x, ground_at(x, z) - SINK, z)),
+                    light_color="1,0.85,0.6,1", attn_dist="7", light_power="0.8", enable_light="true")
+
+    def person(self, uid, model, personal, script, x, z, turn):
+        self.record(model_id=model, unique_id=uid, personal_id=personal, script_file_name=script,
+                    pos=vec((x, ground_at(x, z) + SINK, z)), angle=vec(quaternion_y(turn)))
+
+    def write(self, path):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(("\r\n".join(self.lines + ["eof"]) + "\r\n").encode("cp932"))
+
+
+def village():
+    """The first scene. The player starts at the origin facing -Z, on the path that runs north
+    (-Z) into the square (centre (2, -11)); the inn closes the square's far side, the shop and the
+    chief's house stand on its right and left, two more houses line the path. The start view
+    (camera 3 units behind and above the player's head, pitched down 30 degrees) shows the grass,
+    the houses and, in its top rows, the sky past the ground's far edge; the start area and the
+    camera's line of sight are kept clear."""
+    s = Scene()
+    s.record(entire_scene="true", scene_name="まほろばの村", bgm_id="village",
+             enable_ambient_light="true", enable_diffused_light="true", ambient_light_power="0.3")
+    s.comment("the sky and the ground")
+    s.record(model_id="sky", unique_id="sky", pos="0,0,0")
+    s.record(model_id="ground", unique_id="ground", pos=vec((0, GROUND_Y, 0)))
+    s.comment("houses around the square and along the path")
+    s.house("inn", 2.0, -17.5, "+z")
+    s.house("shop", -5.0, -12.5, "+x")
+    s.house("chief_house", 8.5, -8.5, "-x")
+    s.house("house_path_east", 5.0, -2.5, "-x")
+    s.house("house_path_west", -4.5, 4.0, "+x")
+    s.comment("lamps: three at the square, one on the path behind the start")
+    s.lamp("lamp_square_west", -3.0, -9.5)
+    s.lamp("lamp_square_east", 5.5, -13.5)
+    s.lamp("lamp_inn", 4.8, -15.5)
+    s.lamp("lamp_path", 1.6, 2.5)
+    s.comment("the villagers")
+    s.person("villager1", "villager", "村人", "villager1.txt", -1.2, -5.0, facing(-1.2, -5.0, 0, 0))
+    s.person("villager2", "villager", "村人", "villager2.txt", 4.0, -11.0, -90)
+    s.person("chief", "villager", "村長", "chief.txt", 6.0, -8.5, -90)
+    s.person("merchant", "merchant", "商人", "merchant.txt", -2.6, -12.5, 90)
+    s.person("innkeeper", "merchant", "宿屋の主人", "innkeeper.txt", 2.0, -15.2, 0)
+    return s
+
+
+def main():
+    demo = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo")
+    village().write(os.path.join(demo, "scene", "village.txt"))
+
+
+if __name__ == "__main__":
+    main()
