@@ -9,6 +9,7 @@
 #include "app/transition.h"
 #include "data/config.h"
 #include "data/event_log.h"
+#include "world/change_scene.h"
 #include "data/item_table.h"
 #include "data/personal_table.h"
 #include "data/rand.h"
@@ -139,6 +140,7 @@ bool Game::Init() {
   GetGameSession().money.SetMax(config.maxGold);
   ctx.moneyVisible = false;
   EnterTitle();
+  GetChangeScene().Reset();
   return true;
 }
 

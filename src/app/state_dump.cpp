@@ -10,7 +10,13 @@
 #include "game/play_timer.h"
 #include "data/config.h"
 #include "data/sjis.h"
+#include "core/geometry.h"
+#include "core/path.h"
+#include "model/frame.h"
 #include "game/game_session.h"
+#include "world/change_scene.h"
+#include "world/motion_object.h"
+#include "world/scene.h"
 #include "game/message_window.h"
 #include "game/screens.h"
 #include "model/model_viewer.h"
@@ -112,6 +118,12 @@ void WriteConfig(JsonWriter& json) {
   json.EndObject();
 }
 
+// The motion a character plays ("" before its first).
+std::string MotionOf(const MotionObject& character) {
+  const CFrame* motion = character.GetMotionController().GetCurrentMotion();
+  return motion != nullptr ? motion->motionId : std::string();
+}
+
 void WriteRpgState(JsonWriter& json) {
   const GameSession& session = GetGameSession();
   json.BeginObject("money");
@@ -123,31 +135,99 @@ void WriteRpgState(JsonWriter& json) {
     json.BeginObject().String("name", SjisToUtf8(item.name)).Int("count", item.count).EndObject();
   }
   json.EndArray();
-  if (session.player == nullptr) {
+  const CWorld& world = *session.world;
+  const Player* player = world.GetPlayer();
+  if (player == nullptr) {
     json.Null("player");
-    return;
-  }
-  const CStatusMgr& status = session.player->GetStatus();
-  json.BeginObject("player");
-  json.String("name", SjisToUtf8(status.name));
-  json.Int("hp", status.hp);
-  json.Int("maxHp", status.maxHp);
-  json.Int("attack", status.GetAttack());
-  json.Int("defence", status.GetDefence());
-  json.Int("baseAttack", status.attack);
-  json.Int("baseDefence", status.defence);
-  json.Int("level", status.level);
-  json.Int("expToNext", status.expToNext);
-  json.BeginArray("equipment");
-  if (const CEquipMgr* equip = session.player->GetEquip(); equip != nullptr) {
-    for (std::int32_t slot = 0; slot < equip->Count(); ++slot) {
-      json.BeginObject()
-          .String("item", SjisToUtf8(equip->GetItemName(slot)))
-          .String("model", SjisToUtf8(equip->GetModelId(slot)))
-          .EndObject();
+  } else {
+    const CStatusMgr& status = player->GetStatus();
+    json.BeginObject("player");
+    json.String("name", SjisToUtf8(status.name));
+    json.String("model", SjisToUtf8(player->GetModelId()));
+    WriteVector(json, "position", player->GetPosition());
+    json.Float("angle", player->GetAngleY());
+    json.String("motion", SjisToUtf8(MotionOf(*player)));
+    json.Int("hp", status.hp);
+    json.Int("maxHp", status.maxHp);
+    json.Int("attack", status.GetAttack());
+    json.Int("defence", status.GetDefence());
+    json.Int("baseAttack", status.attack);
+    json.Int("baseDefence", status.defence);
+    json.Int("level", status.level);
+    json.Int("expToNext", status.expToNext);
+    json.BeginArray("equipment");
+    if (const CEquipMgr* equip = player->GetEquip(); equip != nullptr) {
+      for (std::int32_t slot = 0; slot < equip->Count(); ++slot) {
+        json.BeginObject()
+            .String("item", SjisToUtf8(equip->GetItemName(slot)))
+            .String("model", SjisToUtf8(equip->GetModelId(slot)))
+            .EndObject();
+      }
     }
+    json.EndArray();
+    json.EndObject();
+  }
+}
+
+void WriteWorldState(JsonWriter& json) {
+  const CWorld& world = *GetGameSession().world;
+  const std::string& scenePath = GetCurrentScenePath();
+  json.String("scene", SjisToUtf8(FileNameOf(scenePath)));
+  json.String("scenePath", SjisToUtf8(scenePath));
+  const CSceneSettings& settings = GetSceneSettings();
+  json.BeginObject("sceneSettings");
+  json.Bool("entireScene", settings.entireScene);
+  json.Float("ambientLightPower", settings.ambientLightPower);
+  json.Bool("ambientLightEnabled", settings.ambientLightEnabled);
+  json.Bool("diffusedLightEnabled", settings.diffusedLightEnabled);
+  json.String("bgmId", SjisToUtf8(settings.bgmId));
+  json.String("sceneName", SjisToUtf8(settings.sceneName));
+  json.EndObject();
+
+  json.BeginArray("objects");
+  for (const auto& object : world.Objects()) {
+    json.BeginObject();
+    json.String("uniqueId", SjisToUtf8(object->GetUniqueId()));
+    json.String("modelId", SjisToUtf8(object->GetModelId()));
+    json.String("class", object->ClassName());
+    WriteVector(json, "position", object->GetPosition());
+    json.Float("angleY", object->GetAngleY());
+    Vector3 scale;
+    RemoveScale(object->GetWorldMatrix(), &scale);
+    WriteVector(json, "scale", scale);
+    json.Bool("display", object->IsDisplayed());
+    json.Bool("enable", object->IsEnabled());
+    json.Int("alive", object->IsAlive());
+    if (object->IsMotionObject()) {
+      const auto& character = static_cast<const MotionObject&>(*object);
+      json.Int("hp", character.GetStatus().hp);
+      json.String("motion", SjisToUtf8(MotionOf(character)));
+      json.String("personalId", SjisToUtf8(character.GetPersonalId()));
+    } else {
+      json.Null("hp");
+      json.Null("motion");
+      json.Null("personalId");
+    }
+    json.EndObject();
   }
   json.EndArray();
+
+  const CPlayerCameraEx& camera = world.GetPlayerCamera();
+  json.BeginObject("camera");
+  json.Bool("firstPerson", camera.firstPerson);
+  WriteVector(json, "eye", camera.eye);
+  WriteVector(json, "lookAt", camera.lookAt);
+  json.Float("theta", camera.theta);
+  json.Float("phi", camera.phi);
+  json.Float("radius", camera.radius);
+  json.EndObject();
+
+  const ChangeScene& request = GetChangeScene();
+  json.BeginObject("sceneRequest");
+  json.Bool("requested", request.requested);
+  json.String("sceneName", SjisToUtf8(request.sceneName));
+  WriteVector(json, "position", request.position);
+  json.Int("angle", request.angle);
   json.EndObject();
 }
 
@@ -186,6 +266,7 @@ std::string BuildStateJson() {
   json.EndObject();
   json.Bool("moneyVisible", ctx.moneyVisible);
   WriteRpgState(json);
+  WriteWorldState(json);
   json.Int("transitionAlpha", ctx.transitionAlpha);
   json.Int("transitionStep", ctx.transitionStep);
   json.Int("waitFrames", ctx.waitFrames);

@@ -6,10 +6,14 @@
 #include "game/message_window.h"
 #include "render/shader.h"
 #include "sound/sound_table.h"
-#include "data/start_data.h"
+#include "data/process_exit.h"
 #include "game/game_session.h"
-#include "game/new_game.h"
-#include "game/play_timer.h"
+#include "game/scene_builder.h"
+#include "script/script_mgr.h"
+#include "sound/music.h"
+#include "world/change_scene.h"
+#include "world/scene.h"
+#include "world/world_list.h"
 #include "game/screens.h"
 #include "game/title_screen.h"
 
@@ -32,15 +36,9 @@ void EnterTitle() {
   ctx.cameraMode = 0;
 }
 
-void StartNewGame() {
+bool StartNewGame() {
   StartNewSession();
-  GameSession& session = GetGameSession();
-  session.player = std::make_unique<CSessionPlayer>();
-  ApplyTo(GetPlayerInitStatus(), session.player->GetStatus(), session.money);
-  ApplyTo(GetPlayerInitItem(), session.items);
-  ApplyTo(GetPlayerInitEquip(), *session.player->GetEquip());
-  StartPlayTimer(0);
-  // The world and the first scene are built here once they exist.
+  return CSceneBuilder().BuildNewGame();
 }
 
 void ReturnToPlay() {
@@ -50,7 +48,7 @@ void ReturnToPlay() {
 
 void StartPlay() {
   ReturnToPlay();
-  // The current scene's music starts here once scenes and music exist.
+  StartMusicById(GetSceneSettings().bgmId);
   EnableControl();
 }
 
@@ -180,13 +178,34 @@ const ModeEntry& GetModeEntry(std::int32_t mode) {
 }
 
 void DrawWorld() {
+  CWorld& world = *GetGameSession().world;
   BeginWorldPass();
-  // The world objects draw here, then each one's status overlay, once the world exists.
+  world.DrawObjects();
   EndShaderPass();
+  world.DrawStatus();
+}
+
+void UpdateCamera() {
+  CWorld& world = *GetGameSession().world;
+  if (GetGameContext().cameraMode == 1) {
+    world.GetOrbitCamera().Update(world, world.GetCameraTarget());
+  } else {
+    world.GetPlayerCamera().Update(world, world.GetCameraTarget());
+  }
 }
 
 void UpdatePlay() {
-  // The common script, the world objects, the camera and a pending scene change run here, in
-  // that order, as those subsystems arrive.
+  const GameContext& ctx = GetGameContext();
+  CWorld& world = *GetGameSession().world;
+  if (ctx.sceneScriptsActive && world.GetCommonScript() != nullptr) world.GetCommonScript()->Update();
+  world.UpdateObjects();
+  if (ctx.controlEnabled) UpdateCamera();
+  ChangeScene& request = GetChangeScene();
+  if (request.requested) {
+    // The last request of the frame is the one carried out; a scene that cannot be loaded has
+    // reported itself and ends the game.
+    if (!ChangeSceneTo(request)) ExitProcess(1);
+    request.requested = false;
+  }
 }
 

@@ -6,8 +6,9 @@
 #include <cstdint>
 
 void EnterTitle();
-// A new play-through ("始めから", and a loaded game before its file is read): a fresh session.
-void StartNewGame();
+// A new play-through ("始めから"): a fresh session and the new game built in its world; false
+// when the build failed (it has reported why).
+bool StartNewGame();
 void ReturnToPlay();
 void StartPlay();
 void EnableControl();
@@ -32,3 +33,5 @@ const ModeEntry& GetModeEntry(std::int32_t mode);
 void DrawWorld();
 // The update of play mode.
 void UpdatePlay();
+// The camera that cameraMode chooses (0 the player camera, 1 the orbit camera), on its target.
+void UpdateCamera();

@@ -1,6 +1,12 @@
 #include "game/game_session.h"
 
 #include "core/process_state.h"
+#include "game/game_shell.h"
+
+GameSession::GameSession() : world(std::make_unique<CWorld>(GetGameShell())) {}
+
+// The world goes first: its objects' scripts and equipment refer to nothing else of the session.
+GameSession::~GameSession() { world.reset(); }
 
 namespace {
 

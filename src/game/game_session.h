@@ -12,12 +12,14 @@
 #include "game/message_window.h"
 #include "game/screens.h"
 #include "game/select.h"
-#include "game/session_player.h"
+#include "script/variable.h"
+#include "world/world_list.h"
 #include "world/money.h"
 
 class GameSession {
  public:
-  GameSession() = default;
+  GameSession();
+  ~GameSession();
   GameSession(const GameSession&) = delete;
   GameSession& operator=(const GameSession&) = delete;
 
@@ -32,12 +34,13 @@ class GameSession {
   CMoney money;
   CItemMgr items{true};
   CItemMgr shopGoods;
-  // The player's status and equipment; none before a new game (or a loaded one) starts.
-  std::unique_ptr<CSessionPlayer> player;
-
-  // The rest of a play-through joins here as its subsystem arrives: the cameras, the world list,
-  // the common script. The event board is not one of
-  // them: its notices outlive a new game and a load, so it is process state.
+  // The world of the play-through: its objects, the player, the cameras and the common script.
+  // Empty before a new game (or a loaded one) is built.
+  std::unique_ptr<CWorld> world;
+  // The play-through's script variables (the "g." store): empty for a new game, saved with it.
+  CVariable globals;
+  // The event board is not part of the session: its notices outlive a new game and a load, so
+  // it is process state.
 };
 
 // The session in force (a bare one, as at process start, until StartNewSession).

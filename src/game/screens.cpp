@@ -15,6 +15,8 @@
 #include "render/sprite.h"
 #include "sound/music.h"
 #include "core/process_state.h"
+#include "data/process_exit.h"
+#include "world/world_list.h"
 
 namespace {
 
@@ -108,7 +110,7 @@ bool UpdateTitleMenu() {
   if (id == "ID_Start") {
     // The title list belongs to the session that StartNewGame replaces: nothing of it is read
     // after this point.
-    StartNewGame();
+    if (!StartNewGame()) ExitProcess(1);
     StartPlay();
     return true;
   }
@@ -134,15 +136,14 @@ void DrawEnding() { GetSprite().Draw(GetTexture("ending"), 0, 0, 0xFFFFFFFFu); }
 
 void SetUpGameOver() {
   StartMusicById("game_over");
-  // The orbit camera takes kGameOverCameraRadius, kGameOverCameraAngle and kGameOverCameraPhi
-  // here once the cameras exist.
+  GetGameSession().world->GetOrbitCamera().Start();
   GetGameContext().cameraMode = 1;
 }
 
 bool UpdateGameOverScreen() {
   if (FreshLeftClick()) EnterTitle();
-  // The camera of cameraMode (the orbit camera until the click) is updated here every frame
-  // once the cameras exist.
+  // The orbit camera keeps circling until the click.
+  UpdateCamera();
   return true;
 }
 

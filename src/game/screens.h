@@ -31,10 +31,6 @@ void DrawEnding();
 
 // --- game over (mode 2) ---
 
-// The orbit camera of the game-over screen starts here.
-inline constexpr float kGameOverCameraRadius = 5.0f;
-inline constexpr int kGameOverCameraAngle = 0;
-inline constexpr int kGameOverCameraPhi = 45;
 
 // The music "game_over"; the orbit camera to its start; cameraMode 1.
 void SetUpGameOver();

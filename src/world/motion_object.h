@@ -38,6 +38,7 @@ class MotionObject : public IObject, public IMotionOwner, public IStatusOwner {
 
   CDynamics& GetDynamics() { return *dynamics_; }
   MotionController& GetMotionController() { return *motion_; }
+  const MotionController& GetMotionController() const { return *motion_; }
   CStatusMgr& GetStatus() { return status_; }
   const CStatusMgr& GetStatus() const { return status_; }
   CRoundShadowInfo& GetRoundShadowInfo() { return shadow_; }

@@ -73,6 +73,7 @@ class CWorld {
 
   // The cameras and their shared target.
   CPlayerCameraEx& GetPlayerCamera() { return playerCamera_; }
+  const CPlayerCameraEx& GetPlayerCamera() const { return playerCamera_; }
   CPolarCoordinatesCamera& GetOrbitCamera() { return orbitCamera_; }
   IObject* GetCameraTarget() const { return cameraTarget_; }
   // Both cameras follow the object; the player camera starts at tps_camera_radius and phi 30,

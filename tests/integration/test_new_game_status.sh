@@ -1,35 +1,12 @@
 # A new game of the demo from the title: the player's start status, items and equipment from the
 # start data in the state and the log; the money window over the title and over play when it is
-# switched on; a missing item or character table stops the start with its box.
+# switched on (nothing else differs); a missing item or character table stops the start with its box.
 source "$(dirname "$0")/lib.sh" "$@"
-PNG="$(dirname "$0")/png.py"
-
-# bright FILE X Y W H: the count of bright (text) pixels in the box, and of those outside it, the
-# frame-rate line and the cursor image at the pointer.
-bright() {
-  python3 - "$PNG" "$@" <<'PY'
-import importlib.util, sys
-spec = importlib.util.spec_from_file_location("png", sys.argv[1])
-png = importlib.util.module_from_spec(spec); spec.loader.exec_module(png)
-w, h, p = png.read(sys.argv[2])
-bx, by, bw, bh = map(int, sys.argv[3:7])
-inside = outside = 0
-for y in range(h):
-    for x in range(w):
-        if min(p[y][x][:3]) < 200:
-            continue
-        if bx <= x < bx + bw and by <= y < by + bh:
-            inside += 1
-        elif not (x < 200 and y < 40) and not (20 <= x < 60 and 440 <= y < 480):
-            outside += 1
-print(inside, outside)
-PY
-}
 
 # The pointer away from everything, then a click on "始めから" (the first cell of the title list).
 printf '1 move 20 440\n6 click left 320 310\n8 move 20 440\n' > "$WORK/start.txt"
 SDL_VIDEODRIVER=offscreen game --fast --frames 12 --input "$WORK/start.txt" --log "$WORK/plain.log" \
-  --screenshot "4:$WORK/plain-4.png" "$DEMO" > /dev/null || fail "plain run: exit code $?"
+  --screenshot "4:$WORK/plain-4.png" --screenshot "10:$WORK/plain-10.png" "$DEMO" > /dev/null || fail "plain run: exit code $?"
 SDL_VIDEODRIVER=offscreen game --fast --frames 12 --show-money --input "$WORK/start.txt" --log "$WORK/money.log" \
   --screenshot "4:$WORK/money-4.png" --screenshot "10:$WORK/money-10.png" --state "10:$WORK/money-10.json" \
   "$DEMO" > /dev/null || fail "money run: exit code $?"
@@ -39,10 +16,9 @@ SDL_VIDEODRIVER=offscreen game --fast --frames 12 --show-money --input "$WORK/st
 expect_eq "money window over the title" \
   "$(diff_box "$WORK/plain-4.png" "$WORK/money-4.png" 0 0 200 40 20 440 40 40)" "250 20 449 43"
 
-# In play (an empty world until scenes arrive) its text is the only bright thing on screen.
-read -r inside outside <<< "$(bright "$WORK/money-10.png" 250 20 200 24)"
-[ "$inside" -gt 30 ] || fail "no money text in play: $inside bright pixels"
-expect_eq "bright pixels outside the money window" "$outside" "0"
+# Over the village in play too.
+expect_eq "money window in play" \
+  "$(diff_box "$WORK/plain-10.png" "$WORK/money-10.png" 0 0 200 40 20 440 40 40)" "250 20 449 43"
 
 S="$WORK/money-10.json"
 expect_eq "mode" "$(json_get "$S" 's["mode"]')" "5"

@@ -93,7 +93,8 @@ class ProcessStateTest : public testing::Test {
          [] {
            const GameSession& s = GetGameSession();
            return GetMessageWindow().IsEmpty() && GetMainMenuStep() == MainMenuTop && s.money.GetMax() == 9999 &&
-                  s.money.GetAmount() == 999 && s.items.Size() == 0 && s.player == nullptr;
+                  s.money.GetAmount() == 999 && s.items.Size() == 0 && s.world->GetPlayer() == nullptr &&
+                  s.world->Objects().empty();
          }},
         {"main menu windows",
          [] { SetMainMenuWindow(MainMenuStatus, {nullptr, [] { ++g_mainMenuWindowUpdates; }, nullptr}); },

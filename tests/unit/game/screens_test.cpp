@@ -12,7 +12,6 @@
 #include "data/event_log.h"
 #include "data/file_system.h"
 #include "data/sjis.h"
-#include "data/start_data.h"
 #include "game/game_session.h"
 #include "game/screens.h"
 #include "game/select.h"
@@ -97,21 +96,12 @@ TEST_F(ScreensTest, TitleMenuEndsTheProgramOnlyForEnd) {
   EXPECT_FALSE(UpdateTitleMenu());
 }
 
-TEST_F(ScreensTest, TitleMenuStartBeginsANewGameFromTheStartData) {
-  GetPlayerInitStatus().name = "Hero";
-  GetPlayerInitStatus().gold = 40;
-  GetPlayerInitItem().entries.push_back({"potion", 2});
+TEST_F(ScreensTest, TitleMenuStartEndsTheGameWhenTheNewGameCannotBeBuilt) {
+  // The fixture's data root has no scene: the new game fails after the scene loader's box.
   SetUpTitleMenu();
   ClickCell(GetSelectList(SelectListId::TitleMenu), 0);
-  EXPECT_TRUE(UpdateTitleMenu());
-  EXPECT_EQ(ctx().mode, ModePlay);
-  EXPECT_TRUE(ctx().controlEnabled);
-  const GameSession& session = GetGameSession();
-  ASSERT_NE(session.player, nullptr);
-  EXPECT_EQ(session.player->GetStatus().name, "Hero");
-  EXPECT_EQ(session.money.GetAmount(), 40);
-  EXPECT_EQ(session.items.CountOf("potion"), 2);
-  EXPECT_TRUE(GetSelectList(SelectListId::TitleMenu).Cells().empty());  // the new session's list
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(UpdateTitleMenu(), testing::ExitedWithCode(1), "");
 }
 
 TEST_F(ScreensTest, EndingAndGameOverReturnToTheTitleOnAFreshLeftClickOnly) {

@@ -1,0 +1,27 @@
+#include "game/game_shell.h"
+
+#include "game/game_context.h"
+
+IGraphicsDevice* CGameShell::GetDevice() const { return GetGameContext().device; }
+
+std::int32_t CGameShell::KeyHold(int key) const {
+  if (key < 0 || key >= vk::Count) return 0;
+  return GetGameContext().keyHold[key];
+}
+
+std::int32_t CGameShell::ScreenWidth() const { return GetGameContext().screenWidth; }
+
+std::int32_t CGameShell::ScreenHeight() const { return GetGameContext().screenHeight; }
+
+platform::Point CGameShell::GetPointer() const { return platform::Get().input->GetCursorPos(); }
+
+void CGameShell::SetPointer(platform::Point p) { platform::Get().input->SetCursorPos(p); }
+
+bool CGameShell::IsControlEnabled() const { return GetGameContext().controlEnabled; }
+
+void CGameShell::SetCursorKind(std::int32_t kind) { GetGameContext().cursorKind = kind; }
+
+CGameShell& GetGameShell() {
+  static CGameShell shell;
+  return shell;
+}
