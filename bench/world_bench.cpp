@@ -1,7 +1,8 @@
 // The world list per frame on the null device: the update of a static scene without input
-// (world/UpdateObjects/N), the pointer's pick through 500 objects (world/PickObject/500) and the
-// draw of 500 objects with the demo's effect (world/DrawObjects/500). The scene is scenery with
-// sphere colliders, a tenth of it transparent, and a tenth characters with round shadows,
+// (world/UpdateObjects/N), the pointer's pick through 500 objects (world/PickObject/500), the
+// draw of 500 objects with the demo's effect (world/DrawObjects/500), and the load of a scene
+// file of 500 records over 20 models already in the model table (world/LoadScene/500). The
+// scene is scenery with sphere colliders, a tenth of it transparent, and a tenth characters with round shadows,
 // spread over a square in front of the camera; its one-triangle models are written once into a
 // data root under the system's temporary folder.
 
@@ -80,6 +81,31 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// Twenty more models for the scene load: scenery of three collision shapes, characters and lights.
+std::string SceneModels() {
+  static const char* const kKinds[] = {"static", "static", "npc", "light"};
+  static const char* const kShapes[] = {"sphere", "box", "capsule", "cylinder"};
+  std::string text;
+  for (int i = 0; i < 20; ++i) {
+    text += "begin\nid=m" + std::to_string(i) + "\npath=tri.dae\nregist_class_id=" + kKinds[i % 4] +
+            "\ncollision_shape=" + kShapes[i % 4] + "\nradius=0.4\npos=0,0.4,0\npos2=0,1.2,0\nend\n";
+  }
+  return text;
+}
+
+// A scene file of n object records over the twenty models, each with the keys a scene writes.
+std::string SceneFile(int n) {
+  std::string text = "begin\nentire_scene=true\nbgm_id=village\nscene_name=bench\nend\n";
+  for (int i = 0; i < n; ++i) {
+    const int x = i % 25 - 12;
+    const int z = i / 25;
+    text += "begin\nmodel_id=m" + std::to_string(i % 20) + "\nunique_id=obj" + std::to_string(i) + "\npos=" +
+            std::to_string(x) + ".5,0," + std::to_string(z) + ".25\nangle=0,0.7071068,0,0.7071068\nscale=1,1,1\n"
+            "enable=true\ndisplay=true\nlight_color=1,0.9,0.8,1\nattn_dist=8\nlight_power=0.7\nend\n";
+  }
+  return text + "eof\n";
+}
+
 // The data root, the tables, the effect and the device, set up once for every benchmark.
 class WorldBench {
  public:
@@ -90,7 +116,9 @@ class WorldBench {
     WriteFile(root / "basic_data" / "model_db.txt",
               "begin\nid=rock\npath=tri.dae\ncollision_shape=sphere\nradius=0.5\nend\n"
               "begin\nid=glass\npath=tri.dae\ncollision_shape=sphere\nradius=0.5\ntransparent=true\nend\n"
-              "begin\nid=villager\npath=tri.dae\ncollision_shape=sphere\nradius=0.5\nheight=1.6\nregist_class_id=npc\nend\n");
+              "begin\nid=villager\npath=tri.dae\ncollision_shape=sphere\nradius=0.5\nheight=1.6\nregist_class_id=npc\nend\n" +
+                  SceneModels());
+    WriteFile(root / "scene" / "bench.txt", SceneFile(500));
     WriteFile(root / "basic_data" / "image_db.txt", "begin\nid=round_shadow\npath=image\\round_shadow.png\nend\n");
     WriteFile(root / "image" / "round_shadow.png", "bytes");
     std::ifstream effect(std::filesystem::path(MAHOROBA_DEMO_DIR) / "fxfile" / "Lambert.fx", std::ios::binary);
@@ -191,5 +219,28 @@ void DrawObjects(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(DrawObjects)->Name("world/DrawObjects")->Arg(500)->Unit(benchmark::kMicrosecond);
+
+// The models are loaded already; each pass reads the 500 records into an emptied world.
+void LoadScene(benchmark::State& state) {
+  WorldBench& bench = Bench();
+  if (!bench.ready) {
+    state.SkipWithError("the benchmark's data could not be loaded");
+    return;
+  }
+  CWorld world(bench.shell);
+  const std::string path = GetDataRoot() + "scene\\bench.txt";
+  for (auto _ : state) {
+    if (!CSceneLoader::Load(world, path)) {
+      state.SkipWithError("the scene did not load");
+      return;
+    }
+    state.PauseTiming();
+    benchmark::DoNotOptimize(world.Objects().size());
+    world.ClearObjects();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(LoadScene)->Name("world/LoadScene")->Arg(500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
