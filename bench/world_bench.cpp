@@ -31,28 +31,6 @@
 
 namespace {
 
-class StillContext : public IMotionContext {
- public:
-  std::string WeaponTypeOf(const std::string&) const override { return {}; }
-  void PlaySound(const std::string&) override {}
-};
-
-class BenchShell : public IWorldShell {
- public:
-  IGraphicsDevice* GetDevice() const override { return device; }
-  std::int32_t KeyHold(int) const override { return 0; }
-  std::int32_t ScreenWidth() const override { return 640; }
-  std::int32_t ScreenHeight() const override { return 480; }
-  platform::Point GetPointer() const override { return {320, 240}; }
-  void SetPointer(platform::Point) override {}
-  bool IsControlEnabled() const override { return true; }
-  void SetCursorKind(std::int32_t) override {}
-  IMotionContext& GetMotionContext() override { return motions; }
-
-  IGraphicsDevice* device = nullptr;
-  StillContext motions;
-};
-
 // A one-triangle COLLADA document, one unit tall.
 std::string Triangle() {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<COLLADA>\n"
@@ -157,7 +135,7 @@ class WorldBench {
   }
 
   platform::NullGraphicsDevice device{640, 480};
-  BenchShell shell;
+  CHeadlessShell shell;
   bool ready = false;
 };
 
@@ -166,12 +144,14 @@ WorldBench& Bench() {
   return bench;
 }
 
+bool Ready(const WorldBench& bench, benchmark::State& state) {
+  if (!bench.ready) state.SkipWithError("the benchmark's data could not be loaded");
+  return bench.ready;
+}
+
 void UpdateObjects(benchmark::State& state) {
   WorldBench& bench = Bench();
-  if (!bench.ready) {
-    state.SkipWithError("the benchmark's data could not be loaded");
-    return;
-  }
+  if (!Ready(bench, state)) return;
   CWorld world(bench.shell);
   bench.Fill(world, static_cast<int>(state.range(0)));
   for (auto _ : state) world.UpdateObjects();
@@ -181,10 +161,7 @@ BENCHMARK(UpdateObjects)->Name("world/UpdateObjects")->Arg(100)->Arg(500)->Arg(2
 
 void PickObject(benchmark::State& state) {
   WorldBench& bench = Bench();
-  if (!bench.ready) {
-    state.SkipWithError("the benchmark's data could not be loaded");
-    return;
-  }
+  if (!Ready(bench, state)) return;
   CWorld world(bench.shell);
   bench.Fill(world, static_cast<int>(state.range(0)));
   // Points spread over the screen, so that some rays hit and some miss.
@@ -202,10 +179,7 @@ BENCHMARK(PickObject)->Name("world/PickObject")->Arg(500)->Unit(benchmark::kMicr
 
 void DrawObjects(benchmark::State& state) {
   WorldBench& bench = Bench();
-  if (!bench.ready) {
-    state.SkipWithError("the benchmark's data could not be loaded");
-    return;
-  }
+  if (!Ready(bench, state)) return;
   CWorld world(bench.shell);
   bench.Fill(world, static_cast<int>(state.range(0)));
   world.UpdateObjects();  // the view depths
@@ -223,10 +197,7 @@ BENCHMARK(DrawObjects)->Name("world/DrawObjects")->Arg(500)->Unit(benchmark::kMi
 // The models are loaded already; each pass reads the 500 records into an emptied world.
 void LoadScene(benchmark::State& state) {
   WorldBench& bench = Bench();
-  if (!bench.ready) {
-    state.SkipWithError("the benchmark's data could not be loaded");
-    return;
-  }
+  if (!Ready(bench, state)) return;
   CWorld world(bench.shell);
   const std::string path = GetDataRoot() + "scene\\bench.txt";
   for (auto _ : state) {

@@ -15,21 +15,6 @@
 
 namespace {
 
-class QuietShell : public IWorldShell, public IMotionContext {
- public:
-  IGraphicsDevice* GetDevice() const override { return nullptr; }
-  std::int32_t KeyHold(int) const override { return 0; }
-  std::int32_t ScreenWidth() const override { return 640; }
-  std::int32_t ScreenHeight() const override { return 480; }
-  platform::Point GetPointer() const override { return {}; }
-  void SetPointer(platform::Point) override {}
-  bool IsControlEnabled() const override { return false; }
-  void SetCursorKind(std::int32_t) override {}
-  IMotionContext& GetMotionContext() override { return *this; }
-  std::string WeaponTypeOf(const std::string&) const override { return ""; }
-  void PlaySound(const std::string&) override {}
-};
-
 constexpr const char* kTriangle =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<COLLADA>\n  <library_effects>\n    <effect id=\"A-effect\">\n"
     "      <profile_COMMON>\n        <technique sid=\"common\">\n          <lambert>\n"
@@ -66,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)written;
   fuzz::ResetState();
   fuzz::WriteDataFile("scene/fuzz.txt", fuzz::Bytes(data, size));
-  QuietShell shell;
+  CHeadlessShell shell;
   fuzz::RunReader([&shell] {
     if (!ModelDBCntr::Get().Load(nullptr)) __builtin_trap();
     CWorld world(shell);

@@ -29,3 +29,21 @@ class IWorldShell {
   virtual void SetCursorKind(std::int32_t kind) = 0;
   virtual IMotionContext& GetMotionContext() = 0;
 };
+
+// A shell for worlds that nothing plays: loading and checking scenes, fuzzing, benchmarks. No
+// keys are down, the pointer stays at the centre, control is off, motions have no weapons and
+// play no sounds; the device is whatever is set (none by default).
+class CHeadlessShell : public IWorldShell {
+ public:
+  IGraphicsDevice* GetDevice() const override { return device; }
+  std::int32_t KeyHold(int) const override { return 0; }
+  std::int32_t ScreenWidth() const override { return 640; }
+  std::int32_t ScreenHeight() const override { return 480; }
+  platform::Point GetPointer() const override { return {320, 240}; }
+  void SetPointer(platform::Point) override {}
+  bool IsControlEnabled() const override { return false; }
+  void SetCursorKind(std::int32_t) override {}
+  IMotionContext& GetMotionContext() override;
+
+  IGraphicsDevice* device = nullptr;
+};

@@ -217,22 +217,6 @@ TEST(SceneChangeRequest, ARequestIsHeldUntilReset) {
   EXPECT_EQ(request.angle, 0);
 }
 
-// A shell without a device, keys or pointer: loading needs none of them.
-class QuietShell : public IWorldShell, public IMotionContext {
- public:
-  IGraphicsDevice* GetDevice() const override { return nullptr; }
-  std::int32_t KeyHold(int) const override { return 0; }
-  std::int32_t ScreenWidth() const override { return 640; }
-  std::int32_t ScreenHeight() const override { return 480; }
-  platform::Point GetPointer() const override { return {}; }
-  void SetPointer(platform::Point) override {}
-  bool IsControlEnabled() const override { return false; }
-  void SetCursorKind(std::int32_t) override {}
-  IMotionContext& GetMotionContext() override { return *this; }
-  std::string WeaponTypeOf(const std::string&) const override { return ""; }
-  void PlaySound(const std::string&) override {}
-};
-
 // A data root with the demo's house, lamp and goblin models under kinds of this test's model
 // table, and a scene folder.
 class SceneLoad : public DataRootTest {
@@ -278,7 +262,7 @@ class SceneLoad : public DataRootTest {
     return lines;
   }
 
-  QuietShell shell_;
+  CHeadlessShell shell_;
 };
 
 struct SceneCase {

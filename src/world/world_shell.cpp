@@ -1,0 +1,18 @@
+#include "world/world_shell.h"
+
+#include "model/motion_controller.h"
+
+namespace {
+
+class SilentMotions : public IMotionContext {
+ public:
+  std::string WeaponTypeOf(const std::string&) const override { return {}; }
+  void PlaySound(const std::string&) override {}
+};
+
+}  // namespace
+
+IMotionContext& CHeadlessShell::GetMotionContext() {
+  static SilentMotions motions;
+  return motions;
+}
