@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "game/event_board.h"
 #include "game/input_box.h"
 #include "game/inventory.h"
 #include "game/message_window.h"
@@ -39,8 +40,9 @@ class GameSession {
   std::unique_ptr<CWorld> world;
   // The play-through's script variables (the "g." store): empty for a new game, saved with it.
   CVariable globals;
-  // The event board is not part of the session: its notices outlive a new game and a load, so
-  // it is process state.
+  // The event board. A new game starts with an empty one, so that a notice left from an earlier
+  // play-through never satisfies the new one's checks.
+  CEventBoard eventBoard;
 };
 
 // The session in force (a bare one, as at process start, until StartNewSession).

@@ -1,6 +1,9 @@
 #include "game/game_shell.h"
 
 #include "game/game_context.h"
+#include "game/game_mode.h"
+#include "game/game_session.h"
+#include "game/screens.h"
 
 IGraphicsDevice* CGameShell::GetDevice() const { return GetGameContext().device; }
 
@@ -24,4 +27,20 @@ void CGameShell::SetCursorKind(std::int32_t kind) { GetGameContext().cursorKind 
 CGameShell& GetGameShell() {
   static CGameShell shell;
   return shell;
+}
+
+void CGameShell::OpenMainMenu() { ::OpenMainMenu(); }
+
+void CGameShell::StartGameOver() {
+  GameContext& ctx = GetGameContext();
+  ctx.controlEnabled = false;
+  ctx.cursorKind = 2;
+  SetUpGameOver();
+  ctx.mode = ModeGameOver;
+}
+
+CMoney& CGameShell::GetMoney() { return GetGameSession().money; }
+
+void CGameShell::PostEvent(const std::string& kind, const std::string& param) {
+  GetGameSession().eventBoard.PostEvent(kind, param);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The world's view of the game shell (world/world_shell.h) over the game context: the device,
 // the key hold counters, the screen size, the pointer through the platform's input, the control
-// switch and the cursor image. One process-wide instance; the session's world is made with it.
+// switch and the cursor image, the session's money and event board, the main menu and game over.
+// One process-wide instance; the session's world is made with it.
 
 #include "game/motion_context.h"
 #include "world/world_shell.h"
@@ -17,6 +18,10 @@ class CGameShell : public IWorldShell {
   bool IsControlEnabled() const override;
   void SetCursorKind(std::int32_t kind) override;
   IMotionContext& GetMotionContext() override { return motions_; }
+  void OpenMainMenu() override;
+  void StartGameOver() override;
+  CMoney& GetMoney() override;
+  void PostEvent(const std::string& kind, const std::string& param) override;
 
  private:
   CGameMotionContext motions_;

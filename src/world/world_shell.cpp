@@ -1,6 +1,7 @@
 #include "world/world_shell.h"
 
 #include "model/motion_controller.h"
+#include "world/money.h"
 
 namespace {
 
@@ -15,4 +16,9 @@ class SilentMotions : public IMotionContext {
 IMotionContext& CHeadlessShell::GetMotionContext() {
   static SilentMotions motions;
   return motions;
+}
+
+CMoney& CHeadlessShell::GetMoney() {
+  static CMoney money;
+  return money;
 }

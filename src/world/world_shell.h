@@ -1,13 +1,17 @@
 #pragma once
 // What the world needs of the game shell around it: the device it draws with, the key hold
 // counters and the pointer, the screen size, whether control is on, the cursor image to show, and
-// the motion context its characters' motions use. game/ implements it over the game context;
+// the motion context its characters' motions use, the money rewards pay into, the event board, and
+// the two screens a character can open (the main menu, game over). game/ implements it over the game context;
 // tests give a small fake. The world never reaches the shell any other way.
 
 #include <cstdint>
 
 #include "platform/services.h"
 
+#include <string>
+
+class CMoney;
 class IGraphicsDevice;
 class IMotionContext;
 
@@ -28,6 +32,15 @@ class IWorldShell {
   // 0 search, 1 found, 2 select, -1 none.
   virtual void SetCursorKind(std::int32_t kind) = 0;
   virtual IMotionContext& GetMotionContext() = 0;
+  // The player's right click: control off, the select cursor, the main menu.
+  virtual void OpenMainMenu() = 0;
+  // The player's death motion has finished: control off, the select cursor, the game-over screen.
+  virtual void StartGameOver() = 0;
+  // The play-through's money, which rewards pay into.
+  virtual CMoney& GetMoney() = 0;
+  // A notice for the scripts on the event board ("if_dead_npc" and the unique id of a defeated
+  // character); an empty parameter posts nothing.
+  virtual void PostEvent(const std::string& kind, const std::string& param) = 0;
 };
 
 // A shell for worlds that nothing plays: loading and checking scenes, fuzzing, benchmarks. No
@@ -44,6 +57,10 @@ class CHeadlessShell : public IWorldShell {
   bool IsControlEnabled() const override { return false; }
   void SetCursorKind(std::int32_t) override {}
   IMotionContext& GetMotionContext() override;
+  void OpenMainMenu() override {}
+  void StartGameOver() override {}
+  CMoney& GetMoney() override;
+  void PostEvent(const std::string&, const std::string&) override {}
 
   IGraphicsDevice* device = nullptr;
 };

@@ -26,6 +26,7 @@
 #include "world/scene.h"
 #include "world/static_objects.h"
 #include "world/world_list.h"
+#include "world/money.h"
 #include "world/world_shell.h"
 #include "test_support.h"
 
@@ -54,6 +55,12 @@ class FakeWorldShell : public IWorldShell {
   bool IsControlEnabled() const override { return controlEnabled; }
   void SetCursorKind(std::int32_t kind) override { cursorKinds.push_back(kind); }
   IMotionContext& GetMotionContext() override { return motions; }
+  void OpenMainMenu() override { ++mainMenus; }
+  void StartGameOver() override { ++gameOvers; }
+  CMoney& GetMoney() override { return money; }
+  void PostEvent(const std::string& kind, const std::string& param) override {
+    if (!param.empty()) events.push_back(kind + " " + param);
+  }
 
   // The last cursor kind set, or the value before any (-2: never set).
   std::int32_t LastCursorKind() const { return cursorKinds.empty() ? -2 : cursorKinds.back(); }
@@ -67,6 +74,10 @@ class FakeWorldShell : public IWorldShell {
   bool controlEnabled = true;
   std::vector<std::int32_t> cursorKinds;
   FakeMotionContext motions;
+  int mainMenus = 0;
+  int gameOvers = 0;
+  CMoney money;
+  std::vector<std::string> events;
 };
 
 // A one-triangle model document: corners (x, 0, 0), (x + 1, 0, 0) and (x, height, 0) in the
