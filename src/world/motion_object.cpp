@@ -95,19 +95,9 @@ std::string MotionObject::GetLeftHandName() const { return equip_->GetLeftHandNa
 
 void MotionObject::Attack(const std::string& shapeId) { (void)shapeId; }
 
-std::int32_t NPC::Update() { return alive_; }
-
-Player::Player(CWorld& world, const ObjectInitInfo& info) : MotionObject(world, info) {
-  attackMode = false;
-  runMode = false;
-  logsEquipment_ = true;
-  equip_->SetLogged(true);
-  SetAngleY(info.angleY);
-}
-
-std::int32_t Player::Update() { return alive_; }
-
-void Player::DrawStatus() {
-  IGraphicsDevice* device = world_.Shell().GetDevice();
-  if (device != nullptr && GetConfig().playerSimplicityStatus) status_.DrawLabel(*device);
+void MotionObject::StepCharacter() {
+  // The actions arrive with the characters' movement; until then only the collider and the
+  // motion step.
+  collider_->Update();
+  motion_->Update();
 }

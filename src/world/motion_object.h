@@ -54,6 +54,10 @@ class MotionObject : public IObject, public IMotionOwner, public IStatusOwner {
   bool FindBoneMatrix(const std::string& boneName, Matrix& out) const override;
   const std::string& GetPersonalId() const override { return personalId_; }
 
+  // The movement of a frame after any control: CFreeFall, CCollisionChara,
+  // CollisionForRoundShadow, the collider's Update and the motion controller's Update.
+  void StepCharacter();
+
   // IMotionOwner.
   std::string GetRightHandName() const override;
   std::string GetLeftHandName() const override;
@@ -74,12 +78,24 @@ class MotionObject : public IObject, public IMotionOwner, public IStatusOwner {
   bool logsEquipment_ = false;
 };
 
+class MyAI;
+
 class NPC : public MotionObject {
  public:
-  NPC(CWorld& world, const ObjectInitInfo& info) : MotionObject(world, info) {}
+  // MotionObject's construction, then its AI.
+  NPC(CWorld& world, const ObjectInitInfo& info);
+  ~NPC() override;
   const char* ClassName() const override { return "NPC"; }
-  // The character's movement of a frame (arriving with the behaviours); returns alive.
+  // StepCharacter; returns alive.
   std::int32_t Update() override;
+  // The end of its death (Kill, the "if_dead_npc" notice, the reward when the player killed it),
+  // damage and attack motions; otherwise, with control on, one step of its AI.
+  void Behave() override;
+  MyAI& GetAI() { return *ai_; }
+  const MyAI& GetAI() const { return *ai_; }
+
+ private:
+  std::unique_ptr<MyAI> ai_;
 };
 
 class Player : public MotionObject {
@@ -87,8 +103,16 @@ class Player : public MotionObject {
   // MotionObject's construction, then the two flags cleared and SetAngleY(the record's angle Y).
   Player(CWorld& world, const ObjectInitInfo& info);
   const char* ClassName() const override { return "Player"; }
-  // The player's control and movement of a frame (arriving with the behaviours); returns alive.
+  // Control, then StepCharacter; returns alive.
   std::int32_t Update() override;
+  // The end of its death, damage or attack motion; otherwise, with control on, Operate.
+  virtual void Control();
+  virtual void EndAttack();
+  virtual void EndDamage();
+  // Control off, the select cursor and the game-over screen, once the death motion finished.
+  virtual void EndDeath();
+  // Walking, running, sideways and back steps, the jump, attack mode, the search, the main menu.
+  virtual void Operate();
   // The status label while player_simplicity_status is on.
   void DrawStatus() override;
   bool IsPlayer() const override { return true; }
