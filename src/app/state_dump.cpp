@@ -14,6 +14,8 @@
 #include "core/path.h"
 #include "model/frame.h"
 #include "game/game_session.h"
+#include "world/action_mgr.h"
+#include "world/ai.h"
 #include "world/change_scene.h"
 #include "world/motion_object.h"
 #include "world/scene.h"
@@ -155,6 +157,8 @@ void WriteRpgState(JsonWriter& json) {
     json.Int("baseDefence", status.defence);
     json.Int("level", status.level);
     json.Int("expToNext", status.expToNext);
+    json.Bool("attackMode", player->attackMode);
+    json.Bool("runMode", player->runMode);
     json.BeginArray("equipment");
     if (const CEquipMgr* equip = player->GetEquip(); equip != nullptr) {
       for (std::int32_t slot = 0; slot < equip->Count(); ++slot) {
@@ -198,15 +202,35 @@ void WriteWorldState(JsonWriter& json) {
     json.Bool("display", object->IsDisplayed());
     json.Bool("enable", object->IsEnabled());
     json.Int("alive", object->IsAlive());
+    const ActionMgr& action = object->GetActionMgr();
+    json.BeginObject("action");
+    json.Int("state", action.state);
+    json.Int("wait", action.waitCounter);
+    json.Float("accumulated", action.accumulated);
+    json.Float("limit", action.limit);
+    json.EndObject();
     if (object->IsMotionObject()) {
       const auto& character = static_cast<const MotionObject&>(*object);
       json.Int("hp", character.GetStatus().hp);
       json.String("motion", SjisToUtf8(MotionOf(character)));
       json.String("personalId", SjisToUtf8(character.GetPersonalId()));
+      WriteVector(json, "velocity", character.GetDynamics().GetVelocity());
+      json.Bool("onGround", character.IsOnGround());
+      const CRoundShadowInfo& shadow = character.GetRoundShadowInfo();
+      json.BeginObject("shadow");
+      WriteVector(json, "ground", shadow.groundPosition);
+      WriteVector(json, "normal", shadow.groundNormal);
+      json.Float("distance", shadow.distance);
+      json.Float("radius", shadow.radius);
+      json.EndObject();
     } else {
       json.Null("hp");
       json.Null("motion");
       json.Null("personalId");
+    }
+    if (std::string(object->ClassName()) == "NPC") {
+      const MyAI& ai = static_cast<const NPC&>(*object).GetAI();
+      json.BeginObject("ai").String("current", SjisToUtf8(ai.CurrentId())).Int("framesLeft", ai.FramesLeft()).EndObject();
     }
     json.EndObject();
   }
@@ -221,6 +245,12 @@ void WriteWorldState(JsonWriter& json) {
   json.Float("phi", camera.phi);
   json.Float("radius", camera.radius);
   json.EndObject();
+
+  json.BeginArray("eventBoard");
+  for (const CBulletinBoard& notice : GetGameSession().eventBoard.Notices()) {
+    json.BeginObject().String("kind", SjisToUtf8(notice.kind)).String("param", SjisToUtf8(notice.param)).EndObject();
+  }
+  json.EndArray();
 
   const ChangeScene& request = GetChangeScene();
   json.BeginObject("sceneRequest");

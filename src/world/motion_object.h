@@ -37,11 +37,13 @@ class MotionObject : public IObject, public IMotionOwner, public IStatusOwner {
   const std::string& GetModelId() const override { return IObject::GetModelId(); }
 
   CDynamics& GetDynamics() { return *dynamics_; }
+  const CDynamics& GetDynamics() const { return *dynamics_; }
   MotionController& GetMotionController() { return *motion_; }
   const MotionController& GetMotionController() const { return *motion_; }
   CStatusMgr& GetStatus() { return status_; }
   const CStatusMgr& GetStatus() const { return status_; }
   CRoundShadowInfo& GetRoundShadowInfo() { return shadow_; }
+  const CRoundShadowInfo& GetRoundShadowInfo() const { return shadow_; }
   // Takes over the given equipment and frees the previous one (a loaded game's); null gives an
   // empty one, so that the character always has an equipment to draw and to ask.
   void SetEquip(std::unique_ptr<CEquipMgr> equip);

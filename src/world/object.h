@@ -66,6 +66,7 @@ class IObject : public IColliderOwner, public IScriptObject {
   virtual void DrawStatus() {}
 
   ActionMgr& GetActionMgr() { return *actionMgr_; }
+  const ActionMgr& GetActionMgr() const { return *actionMgr_; }
   CVariable& GetVariable() { return *variables_; }
   CVariable& GetVariables() override { return *variables_; }
   ScriptMgr* GetScriptMgr() { return script_.get(); }
