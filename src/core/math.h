@@ -97,3 +97,10 @@ inline std::int32_t ClampToInt32(std::int64_t value) {
   if (value < INT32_MIN) return INT32_MIN;
   return static_cast<std::int32_t>(value);
 }
+
+// A float truncated towards zero as x86's cvttss2si does it: NaN and values outside the int32
+// range give INT32_MIN (the "integer indefinite"), where a plain cast would be undefined.
+inline std::int32_t TruncateToInt32(float value) {
+  if (!(value >= -2147483648.0f && value < 2147483648.0f)) return INT32_MIN;
+  return static_cast<std::int32_t>(value);
+}

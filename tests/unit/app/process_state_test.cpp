@@ -15,6 +15,7 @@
 #include "collision/collision_shape_table.h"
 #include "collision/round_shadow.h"
 #include "core/process_state.h"
+#include "data/ai_table.h"
 #include "data/config.h"
 #include "data/event_log.h"
 #include "data/file_system.h"
@@ -205,6 +206,8 @@ class ProcessStateTest : public testing::Test {
          [] { return GetItemDBMgr().Records().empty(); }},
         {"character table", [demo] { SetDataRoot(demo); ASSERT_TRUE(GetPersonalDBMgr().Load()); },
          [] { return GetPersonalDBMgr().Records().empty(); }},
+        {"AI table", [demo] { SetDataRoot(demo); ASSERT_TRUE(GetAIDBMgr().Load()); ASSERT_FALSE(GetAIDBMgr().Records().empty()); },
+         [] { return GetAIDBMgr().Records().empty() && GetAIDBMgr().FindAI("goblin_chase") == nullptr; }},
         {"random generator", [] { SeedRand(77); },
          [] {
            SeedRand(1);

@@ -121,6 +121,7 @@ class ProgramTest : public ::testing::Test {
     root_.Write("basic_data/collision_shape_db.txt", "eof\n");
     root_.Write("basic_data/personal_db.txt", "eof\n");
     root_.Write("basic_data/item_db.txt", "eof\n");
+    root_.Write("basic_data/ai_db.txt", "eof\n");
     root_.Write("fxfile/Lambert.fx", testing_support::ReadFile(MAHOROBA_SOURCE_DIR "/demo/fxfile/Lambert.fx"));
     root_.Write("basic_data/sound_db.txt", "eof\n");
     root_.Write("image/title.png", "decoded by the null backend");
