@@ -8,6 +8,7 @@
 #include "game/game_mode.h"
 #include "app/transition.h"
 #include "data/config.h"
+#include "data/ai_table.h"
 #include "data/event_log.h"
 #include "world/change_scene.h"
 #include "data/item_table.h"
@@ -131,7 +132,7 @@ bool Game::Init() {
   if (!GetPersonalDBMgr().Load()) return false;
   if (!GetItemDBMgr().Load()) return false;
   if (!CollisionShapeDBMgr::Get().Load()) return false;
-  // The AI table loads here once it exists.
+  if (!GetAIDBMgr().Load()) return false;
   if (!GetPlayerInitStatus().Load()) return false;
   if (!GetPlayerInitItem().Load()) return false;
   if (!GetPlayerInitEquip().Load()) return false;

@@ -1,6 +1,7 @@
 # A new game of the demo from the title: the player's start status, items and equipment from the
 # start data in the state and the log; the money window over the title and over play when it is
-# switched on (nothing else differs); a missing item or character table stops the start with its box.
+# switched on (nothing else differs); a missing item, character or AI table stops the start with its
+# box.
 source "$(dirname "$0")/lib.sh" "$@"
 
 # The pointer away from everything, then a click on "始めから" (the first cell of the title list).
@@ -39,7 +40,7 @@ expect_eq "player at the title" "$(json_get "$WORK/title.json" 's["player"]')" "
 expect_eq "money at the title" "$(json_get "$WORK/title.json" 's["money"]')" "{'amount': 999, 'max': 99999}"
 
 # A missing table stops the start with its box and exit code -1.
-for table in item_db:CItemDBMgr::Load personal_db:CPersonalDBMgr::Load; do
+for table in item_db:CItemDBMgr::Load personal_db:CPersonalDBMgr::Load ai_db:CAIDBMgr::Load; do
   file="${table%%:*}.txt"
   tag="${table#*:}"
   rm -rf "$WORK/broken" && cp -r "$DEMO" "$WORK/broken" && rm "$WORK/broken/basic_data/$file"
