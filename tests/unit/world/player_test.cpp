@@ -10,6 +10,7 @@
 
 #include "core/keys.h"
 #include "data/config.h"
+#include "world/action_mgr.h"
 #include "world/world_test_util.h"
 #include "vector_support.h"
 
@@ -275,3 +276,49 @@ TEST_F(PlayerTest, TheFinishedDeathOpensGameOver) {
 }
 
 }  // namespace
+
+// The player at the origin, a character 3 ahead on the z axis, and the eye at the bodies' height
+// looking along +z, so that the pointer at the screen's centre is over the character.
+class PlayerPointerTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    LoadCharacterModel("collision_shape=sphere\npos=0,0.35,0\nradius=0.35\nheight=1\n");
+    shell_.device = &device_;
+    shell_.pointer = {320, 240};
+    device_.SetTransform(TransformType::View, MatrixLookAtLH({0, 0.35f, 0}, {0, 0.35f, 1}, {0, 1, 0}));
+    device_.SetTransform(TransformType::Projection, MatrixPerspectiveFovLH(0.7853982f, 640.0f / 480.0f, 0.1f, 1000.0f));
+    player_ = dynamic_cast<Player*>(Add("player", Info("c", "hero")));
+    world_.SetPlayer(player_);
+    villager_ = dynamic_cast<MotionObject*>(Add("npc", Info("c", "villager", {0, 0, 3})));
+    villager_->WaitClick();
+  }
+  void Click(std::int32_t left, std::int32_t q = 0) {
+    shell_.keyHolds.fill(0);
+    shell_.keyHolds[vk::LButton] = left;
+    shell_.keyHolds['Q'] = q;
+    shell_.cursorKinds.clear();
+    player_->Control();
+  }
+
+  Player* player_ = nullptr;
+  MotionObject* villager_ = nullptr;
+};
+
+TEST_F(PlayerPointerTest, AttackModeClicksAttackAndReachNoOneUntilQLeavesIt) {
+  Click(0);
+  EXPECT_EQ(shell_.cursorKinds, (std::vector<std::int32_t>{0, 1})) << "outside attack mode the pointer searches";
+
+  player_->attackMode = true;
+  Click(1, 1);  // Q leaves attack mode only after this frame's click has been taken as an attack
+  EXPECT_EQ(shell_.cursorKinds, std::vector<std::int32_t>{-1});
+  EXPECT_EQ(MotionOf(*player_), "attack");
+  EXPECT_TRUE(villager_->GetActionMgr().IsWaitingClick());
+  EXPECT_FALSE(player_->attackMode);
+
+  player_->GetMotionController().ChangeMotion("idle");
+  Click(1);
+  EXPECT_EQ(shell_.cursorKinds, (std::vector<std::int32_t>{0, 1}));
+  EXPECT_FALSE(villager_->GetActionMgr().IsWaitingClick());
+  EXPECT_EQ(MotionOf(*player_), "idle");
+}
