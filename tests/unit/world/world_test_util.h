@@ -123,8 +123,9 @@ class WorldTest : public DataRootTest {
     DataRootTest::TearDown();
   }
 
-  // Writes the models and the table, then loads it (without textures).
-  void LoadModels(const std::vector<ModelRecord>& records) {
+  // Writes the models and the table, then loads it (without textures; collision meshes only with
+  // a mesh factory).
+  void LoadModels(const std::vector<ModelRecord>& records, const ICollisionMeshFactory* meshes = nullptr) {
     std::string table;
     for (const ModelRecord& r : records) {
       Write("model/" + r.file, r.document);
@@ -133,15 +134,15 @@ class WorldTest : public DataRootTest {
       table += "begin\nid=" + r.id + "\npath=" + path + "\n" + r.keys + "end\n";
     }
     Write("basic_data/model_db.txt", table);
-    ASSERT_TRUE(ModelDBCntr::Get().Load(nullptr));
+    ASSERT_TRUE(ModelDBCntr::Get().Load(nullptr, meshes));
   }
 
   // Model "c": a two-bone skinned triangle whose frame table holds the characters' motions, each
   // three frames long at speed 1: idle, walk, walk_sideways and run loop; attack, damage and dead
   // play once, so they end at their second motion update (dead loops when deadLoops is set). The
   // keys go to its model-table record; the default radius of 5 keeps the speed limit out of the
-  // way.
-  void LoadCharacterModel(const std::string& keys = "height=1\nradius=5\n", bool deadLoops = false) {
+  // way. CharacterModel writes the frame table and gives the record, to load with others.
+  ModelRecord CharacterModel(const std::string& keys = "height=1\nradius=5\n", bool deadLoops = false) {
     model_test::Doc doc;
     doc.tail = model_test::SkeletonTail(model_test::Translation(0, 0, 0) + " " + model_test::Translation(0, 0, 0),
                                         model_test::Translation(0, 0, 0) + " " + model_test::Translation(0, 0, 0));
@@ -155,7 +156,10 @@ class WorldTest : public DataRootTest {
       start += 3;
     }
     Write("model/c/frame_info.txt", frames);
-    LoadModels({{"c", "c/c.dae", doc.Text(), keys}});
+    return {"c", "c/c.dae", doc.Text(), keys};
+  }
+  void LoadCharacterModel(const std::string& keys = "height=1\nradius=5\n", bool deadLoops = false) {
+    LoadModels({CharacterModel(keys, deadLoops)});
   }
 
   // The id of the motion the character plays.
