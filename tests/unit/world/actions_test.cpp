@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "collision/collision_mesh.h"
+#include "collision/collision_shape_table.h"
 #include "core/keys.h"
 #include "data/config.h"
 #include "data/event_log.h"
@@ -233,6 +234,110 @@ TEST_F(ActionsTest, OnlyTheWorldsPlayerReleasesTouchWaitsEvenWithControlOff) {
     EXPECT_NEAR(bumper->GetPosition().z, 0.7f, 1e-5f) << "pushed out of the waiting body";
     EXPECT_EQ(waiting.GetActionMgr().IsWaitingTouch(), !c.released);
     EXPECT_EQ(LogLines(), c.released ? std::vector<std::string>{"touch villager"} : std::vector<std::string>{});
+  }
+}
+
+// ---- the movement of a frame ----
+
+TEST_F(ActionsTest, AFrameFallsThenCollidesThenCastsTheShadowThenStepsTheMotion) {
+  Scenery("floor");
+  MotionObject& body = Character("goblin", "g", {0, -0.1f, 0});
+  const float frame = body.GetMotionController().GetFrame();
+  body.StepCharacter();
+  // Gravity first (0.02 down), then the floor's answer (30 % of it back up) and the push-out;
+  // the ray then starts above the floor it would have started below.
+  ExpectVec(body.GetDynamics().GetVelocity(), {0, 0.006f, 0}, 1e-6f);
+  ExpectVec(body.GetPosition(), {0, 0, 0}, 1e-5f);
+  EXPECT_TRUE(body.IsOnGround());
+  EXPECT_NEAR(body.GetRoundShadowInfo().distance, 0.001f, 1e-5f);
+  EXPECT_NEAR(body.GetRoundShadowInfo().groundPosition.y, 0.001f, 1e-5f);
+  EXPECT_GT(body.GetMotionController().GetFrame(), frame);
+}
+
+TEST_F(ActionsTest, AFallingCharacterLandsOnTheFloorAndStaysThere) {
+  Scenery("floor");
+  MotionObject& body = Character("goblin", "g", {1, 2, 1});
+  int frames = 0;
+  while (!body.IsOnGround() && frames < 100) {
+    body.StepCharacter();
+    ++frames;
+  }
+  ASSERT_TRUE(body.IsOnGround());
+  // 2 units of falling at 0.02 more each frame.
+  EXPECT_EQ(frames, 14);
+  // 30 % of the landing speed (0.28) bounces back: a hop of 7 frames, one of a frame, then it
+  // rests, touching the floor every frame as gravity pulls it in.
+  std::string grounded;
+  for (int i = 0; i < 40; ++i) {
+    body.StepCharacter();
+    grounded += body.IsOnGround() ? 'g' : '.';
+  }
+  EXPECT_EQ(grounded, ".......g.ggggggggggggggggggggggggggggggg");
+  ExpectVec(body.GetPosition(), {1, 0, 1}, 1e-4f);
+  EXPECT_LT(Vec3Length(body.GetDynamics().GetVelocity()), 0.01f);
+  EXPECT_NEAR(body.GetRoundShadowInfo().distance, 0.001f, 1e-4f);
+}
+
+TEST_F(ActionsTest, AConstantPushGivesASteadyWalkingSpeedAndAWallStopsIt) {
+  // Each frame the push is damped by 30 % and the floor halves what is left, so the character
+  // covers 0.7 / 0.65 of the push per frame, until the speed limit (radius 0.35 - 0.001) caps
+  // the pushed velocity at 0.349 and the damping leaves 0.7 of that.
+  struct Case {
+    float push;
+    float perFrame;
+  } cases[] = {{0.1f, 0.107692f}, {GetConfig().walkSpeed, 0.215385f}, {GetConfig().runSpeed, 0.244289f}};
+  ASSERT_EQ(GetConfig().gravity, 0.02f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.push);
+    world_.ClearObjects();
+    Scenery("floor");
+    MotionObject& body = Character("goblin", "g", {-50, 0, 0});
+    auto frame = [&] {
+      body.GetDynamics().AddVelocity(c.push, 0, 0);
+      body.StepCharacter();
+    };
+    for (int i = 0; i < 60; ++i) frame();
+    const float x = body.GetPosition().x;
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_NEAR((body.GetPosition().x - x) / 10, c.perFrame, 1e-5f);
+    EXPECT_TRUE(body.IsOnGround());
+    EXPECT_NEAR(body.GetPosition().y, 0.0f, 1e-4f);
+  }
+
+  world_.ClearObjects();
+  Scenery("floor");
+  Scenery("wall_west", {3, 0, 0});
+  MotionObject& body = Character("goblin", "g", {0, 0, 0});
+  for (int i = 0; i < 100; ++i) {
+    body.GetDynamics().AddVelocity(GetConfig().runSpeed, 0, 0);
+    body.StepCharacter();
+    ASSERT_LT(body.GetPosition().x, 2.65f + 1e-4f) << i;
+  }
+  EXPECT_NEAR(body.GetPosition().x, 2.65f, 1e-4f) << "resting against the wall";
+  EXPECT_TRUE(body.IsOnGround());
+}
+
+TEST_F(ActionsTest, AnAttackFrameUsesItsCollisionShapeRecord) {
+  Write("basic_data/collision_shape_db.txt",
+        "begin\nid=punch\npos=0,0.35,0.5\nradius=0.3\nend\nbegin\nid=far\npos=0,0.35,5\nradius=0.3\nend\n");
+  ASSERT_TRUE(CollisionShapeDBMgr::Get().Load());
+  struct Case {
+    const char* shape;
+    bool hit;
+  } cases[] = {{"punch", true},
+               {"far", false},
+               // Not in the table: the neutral sphere at the attacker's origin, radius 1.
+               {"missing", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    world_.ClearObjects();
+    Player& player = WorldPlayer();
+    player.GetStatus().attack = 3;
+    MotionObject& target = Character("goblin", "victim", {0, 0, 0.6f});
+    target.GetStatus().maxHp = target.GetStatus().hp = 10;
+    player.Attack(c.shape);
+    EXPECT_EQ(target.GetStatus().hp, c.hit ? 7 : 10);
+    EXPECT_EQ(target.GetMotionController().IsDamage(), c.hit);
   }
 }
 
