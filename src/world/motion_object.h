@@ -63,8 +63,8 @@ class MotionObject : public IObject, public IMotionOwner, public IStatusOwner {
   // IMotionOwner.
   std::string GetRightHandName() const override;
   std::string GetLeftHandName() const override;
-  // An attack frame: the attack check with the sphere of that collision-shape record (carried
-  // out with the actions; until then nothing).
+  // An attack frame: CAttack with the sphere of that collision-shape record (the table's
+  // neutral sphere for an id it lacks).
   void Attack(const std::string& shapeId) override;
 
  protected:
