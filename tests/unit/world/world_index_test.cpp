@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "collision/collision_mesh.h"
+#include "data/rand.h"
 #include "world/world_test_util.h"
 
 namespace {
@@ -27,7 +28,8 @@ using world_test::WorldTest;
 
 using Triangle = std::array<Vector3, 3>;
 
-// A model document of these triangles (game axes; the file's y and z are swapped on loading).
+// A model document of these triangles (game axes), whose faces load as given: the file's y and z
+// are swapped on loading and the winding turned round, so both are written the other way.
 std::string MeshDocument(const std::vector<Triangle>& triangles) {
   model_test::Doc doc;
   std::string positions;
@@ -41,7 +43,6 @@ std::string MeshDocument(const std::vector<Triangle>& triangles) {
       positions += text;
       indices += std::to_string(vertex++) + " 0 0 ";
     }
-    // (the loader turns the winding round)
   }
   doc.positions = positions;
   doc.blocks = {model_test::Block({"VERTEX", "NORMAL", "TEXCOORD"}, indices)};
@@ -60,8 +61,8 @@ std::vector<Triangle> Ground() {
       const float z0 = -16.0f + kSize * static_cast<float>(j), z1 = z0 + kSize;
       const Vector3 a{x0, height(x0, z0), z0}, b{x1, height(x1, z0), z0};
       const Vector3 c{x1, height(x1, z1), z1}, d{x0, height(x0, z1), z1};
-      triangles.push_back({a, b, c});
-      triangles.push_back({a, c, d});
+      triangles.push_back({a, c, b});
+      triangles.push_back({a, d, c});
     }
   }
   return triangles;
@@ -361,6 +362,66 @@ TEST_F(WorldIndexTest, EveryProbeGivesTheFullScansResultBitForBit) {
   EXPECT_GT(coverage.cutSegments, 500);
   EXPECT_GT(coverage.picks, 100);
   EXPECT_TRUE(world_.Index().HasGrid());
+}
+
+// The frames of a world whose characters walk, fall, collide and cast shadows (every probe from
+// inside UpdateObjects, each character moved before the next one asks) end the same.
+TEST_F(WorldIndexTest, WalkingFramesEndTheSameUnderBothSearches) {
+  struct Run {
+    std::vector<Matrix> matrices;
+    std::vector<Vector3> velocities, shadows;
+    std::vector<bool> onGround;
+  };
+  auto run = [&](WorldSearch search) {
+    CWorld world(shell_);
+    world.SetSearch(search);
+    std::mt19937 random(9);
+    auto u = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    static const char* const kModels[] = {"walker", "runner", "ball", "post", "pillar", "crate", "rock", "walker"};
+    std::vector<MotionObject*> walkers;
+    ObjectInitInfo ground = Info("ground", "ground");
+    world.AddObject(ObjectFactory::Create(world, ground, "static"));
+    for (int i = 0; i < 240; ++i) {
+      const std::string model = kModels[i % 8];
+      const bool character = model == "walker" || model == "runner";
+      ObjectInitInfo info = Info(model, model + std::to_string(i), {u(-9, 9), character ? u(0.5f, 2.0f) : 0.0f, u(-9, 9)});
+      std::unique_ptr<IObject> object = ObjectFactory::Create(world, info, character ? "npc" : "static");
+      if (character) walkers.push_back(static_cast<MotionObject*>(object.get()));
+      world.AddObject(std::move(object));
+    }
+    SeedRand(5);
+    for (int frame = 0; frame < 90; ++frame) {
+      for (MotionObject* w : walkers) {
+        if (frame % 20 == 0) w->Yaw(u(-90, 90));
+        const Vector3 f = w->GetFront();
+        w->GetDynamics().AddVelocity(0.05f * f.x, 0.0f, 0.05f * f.z);
+      }
+      world.UpdateObjects();
+    }
+    Run result;
+    for (const auto& object : world.Objects()) result.matrices.push_back(object->GetWorldMatrix());
+    for (MotionObject* w : walkers) {
+      result.velocities.push_back(w->GetDynamics().GetVelocity());
+      result.shadows.push_back(w->GetRoundShadowInfo().groundPosition);
+      result.onGround.push_back(w->IsOnGround());
+    }
+    return result;
+  };
+  const Run indexed = run(WorldSearch::Indexed);
+  const Run linear = run(WorldSearch::Linear);
+  ASSERT_EQ(indexed.matrices.size(), linear.matrices.size());
+  for (std::size_t i = 0; i < indexed.matrices.size(); ++i) {
+    ASSERT_EQ(std::memcmp(indexed.matrices[i].m, linear.matrices[i].m, sizeof(Matrix::m)), 0) << "object " << i;
+  }
+  int standing = 0;
+  for (std::size_t i = 0; i < indexed.velocities.size(); ++i) {
+    ASSERT_TRUE(Same(indexed.velocities[i], linear.velocities[i])) << "walker " << i;
+    ASSERT_TRUE(Same(indexed.shadows[i], linear.shadows[i])) << "walker " << i;
+    ASSERT_EQ(indexed.onGround[i], linear.onGround[i]) << "walker " << i;
+    standing += linear.onGround[i] ? 1 : 0;
+  }
+  // They did land and walk into each other.
+  EXPECT_GT(standing, static_cast<int>(indexed.velocities.size()) / 2);
 }
 
 // ---- the cases one by one ----
