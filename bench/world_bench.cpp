@@ -228,13 +228,12 @@ class Ground : public StaticObject {
 // The walking scene of n objects and the walk of its characters.
 class WalkingScene {
  public:
-  WalkingScene(CWorld& world, int n) : world_(world), random_(11) {
+  WalkingScene(CWorld& world, int n) : random_(11) {
     half_ = 0.5f * std::sqrt(16.0f * static_cast<float>(n));
     ObjectInitInfo ground;
     ground.modelId = "ground";
     world.AddObject(std::make_unique<Ground>(world, ground));
     static const char* const kProps[] = {"stone", "post", "pillar", "crate"};
-    const int characters = n * 6 / 10;
     for (int i = 0; i < n; ++i) {
       ObjectInitInfo info;
       const bool character = i % 5 < 3;  // 60%, spread through the list
@@ -245,7 +244,6 @@ class WalkingScene {
       if (character) walkers_.push_back({static_cast<MotionObject*>(object.get()), 0});
       world.AddObject(std::move(object));
     }
-    (void)characters;
     for (Walker& w : walkers_) w.object->Yaw(U(0.0f, 360.0f));
   }
 
@@ -297,7 +295,6 @@ class WalkingScene {
     return {x, GroundHeight(x, z), z};
   }
 
-  CWorld& world_;
   std::mt19937 random_;
   float half_ = 10.0f;
   std::vector<Walker> walkers_;
