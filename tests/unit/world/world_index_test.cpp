@@ -129,7 +129,7 @@ class WorldIndexTest : public WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     const std::string tri = TriangleModel(0);
-    LoadWithMeshes({
+    LoadModels({
         {"ball", "ball.dae", tri, "collision_shape=sphere\nradius=0.5\npos=0,0.5,0\n"},
         {"boulder", "boulder.dae", tri, "collision_shape=sphere\nradius=1.5\npos=0.3,1,-0.2\n"},
         {"pillar", "pillar.dae", tri, "collision_shape=cylinder\nradius=0.6\npos=0,0,0\npos2=0,3,0\n"},
@@ -147,22 +147,10 @@ class WorldIndexTest : public WorldTest {
         {"giant", "giant.dae", MeshDocument(Pyramid()),
          "collision_shape=box\nradius=0.9\nheight=3\ndefault_angle_y=30\nregist_class_id=npc\n"},
         {"hero", "hero.dae", tri, "collision_shape=capsule\nradius=0.4\npos=0,0.4,0\npos2=0,1.4,0\nregist_class_id=player\n"},
-    });
+    }, &meshes_);
     shell_.device = &device_;
     device_.SetTransform(TransformType::View, MatrixLookAtLH({0, 18, -30}, {0, 0, 0}, {0, 1, 0}));
     device_.SetTransform(TransformType::Projection, MatrixPerspectiveFovLH(0.7853982f, 640.0f / 480.0f, 0.5f, 1000.0f));
-  }
-
-
-  // As LoadModels, with the collision meshes that the game builds for "mesh" and "box" models.
-  void LoadWithMeshes(const std::vector<ModelRecord>& records) {
-    std::string table;
-    for (const ModelRecord& r : records) {
-      Write("model/" + r.file, r.document);
-      table += "begin\nid=" + r.id + "\npath=" + r.file + "\n" + r.keys + "end\n";
-    }
-    Write("basic_data/model_db.txt", table);
-    ASSERT_TRUE(ModelDBCntr::Get().Load(nullptr, &meshes_));
   }
 
   CCollisionMeshFactory meshes_;
