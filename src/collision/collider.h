@@ -6,11 +6,14 @@
 // Sphere, cylinder and capsule colliders ignore probes whose source is their own owner; box and
 // mesh colliders hand every probe to the owner's collision mesh with the owner's world matrix.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
 #include "collision/probe.h"
 #include "collision/outline_shape.h"
+
+class CollisionMesh;
 
 // The values of a model record that colliders read: "pos", "pos2" and "radius".
 struct ColliderRecord {
@@ -33,6 +36,28 @@ class CModelColliderRecords : public IColliderRecords {
   bool Find(const std::string& modelId, ColliderRecord& out) const override;
 };
 
+// Where a collider can answer, for an index that offers probes only to colliders that may
+// answer them: outside the box (grown by the probe's radius times gain, per axis) the collider's
+// probes report no hit and change nothing of the probe, except the matrix that box and mesh
+// colliders write before every query (the two flags say for which probes). The box holds the
+// exact tests' reach up to rounding below 1e-5 times the largest coordinate involved (the box's
+// or the probe's); a collider whose rounding could not be bounded so (a matrix that is not
+// affine, near singular or stretched more than 32 to 1) reaches everywhere. It describes the
+// owner as it stands: a move or a new model needs a new reach.
+struct ColliderReach {
+  enum class Extent { Nowhere, Box, Everywhere };
+  Extent extent = Extent::Nowhere;
+  Vector3 lo, hi;  // world space, lo <= hi
+  // A sphere or capsule probe of radius r reaches |r| * gain beyond the box: 1 where the tests
+  // run in world space; the stretch of the world matrix where they run in the mesh's model space,
+  // in which the probe keeps its radius.
+  Vector3 gain{1, 1, 1};
+  // An absolute allowance of the tests beyond rounding (the slab test's parallel tolerance).
+  float slack = 0.0f;
+  bool setsMatrixForBodies = false;    // sphere and capsule probes
+  bool setsMatrixForSegments = false;  // segment probes
+};
+
 class ICollider {
  public:
   explicit ICollider(IColliderOwner* owner) : owner_(owner) {}
@@ -45,6 +70,8 @@ class ICollider {
   virtual bool SphereProbe(CShapeInfo& probe) = 0;
   virtual bool SegmentProbe(CShapeInfo& probe) = 0;
   virtual bool CapsuleProbe(CShapeInfo& probe) = 0;
+  // Nowhere unless a collider says otherwise.
+  virtual ColliderReach Reach() const { return {}; }
 
   IColliderOwner* GetOwner() const { return owner_; }
 
@@ -64,6 +91,7 @@ class SphereCollider : public ICollider {
   bool SphereProbe(CShapeInfo& probe) override;
   bool SegmentProbe(CShapeInfo& probe) override;
   bool CapsuleProbe(CShapeInfo& probe) override { return SphereProbe(probe); }
+  ColliderReach Reach() const override;
 
   const SphereShape& Shape() const { return shape_; }
 
@@ -73,6 +101,21 @@ class SphereCollider : public ICollider {
   Vector3 offset_;
   float radius_ = 1.0f;
   SphereShape shape_;
+};
+
+// The model-space box of a collision mesh's corners, remembered for the mesh it was taken of.
+class CMeshBox {
+ public:
+  // False for a mesh without faces; finite false when a corner is not finite.
+  bool Of(const CollisionMesh& mesh, Vector3& lo, Vector3& hi, bool& finite);
+
+ private:
+  const CollisionMesh* mesh_ = nullptr;
+  std::size_t faces_ = 0;
+  std::size_t edges_ = 0;
+  bool any_ = false;
+  bool finite_ = true;
+  Vector3 lo_, hi_;
 };
 
 // "box": the owner's bounds; rays are tested against the box, spheres and capsules against the
@@ -85,6 +128,7 @@ class CBoxCollider : public ICollider {
   bool SphereProbe(CShapeInfo& probe) override;
   bool SegmentProbe(CShapeInfo& probe) override;
   bool CapsuleProbe(CShapeInfo& probe) override;
+  ColliderReach Reach() const override;
 
   const BoxShape_PD& Shape() const { return shape_; }
 
@@ -92,6 +136,7 @@ class CBoxCollider : public ICollider {
   Vector3 minimum_;
   Vector3 maximum_;
   BoxShape_PD shape_;
+  mutable CMeshBox meshBox_;
 };
 
 // "cylinder": the axis from "pos" to "pos2" through the world matrix; no end caps.
@@ -103,6 +148,7 @@ class CylinderCollider : public ICollider {
   bool SphereProbe(CShapeInfo& probe) override;
   bool SegmentProbe(CShapeInfo& probe) override;
   bool CapsuleProbe(CShapeInfo& probe) override { return SphereProbe(probe); }
+  ColliderReach Reach() const override;
 
   const CylinderShape& Shape() const { return shape_; }
 
@@ -123,6 +169,7 @@ class CapsuleCollider : public ICollider {
   bool SphereProbe(CShapeInfo& probe) override;
   bool SegmentProbe(CShapeInfo& probe) override;
   bool CapsuleProbe(CShapeInfo& probe) override { return SphereProbe(probe); }
+  ColliderReach Reach() const override;
 
   const CapsuleShape& Shape() const { return shape_; }
 
@@ -140,6 +187,10 @@ class CMeshCollider : public ICollider {
   bool SphereProbe(CShapeInfo& probe) override;
   bool SegmentProbe(CShapeInfo& probe) override;
   bool CapsuleProbe(CShapeInfo& probe) override;
+  ColliderReach Reach() const override;
+
+ private:
+  mutable CMeshBox meshBox_;
 };
 
 // Any other word: collides with nothing.

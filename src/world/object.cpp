@@ -36,7 +36,12 @@ IObject::IObject(CWorld& world, const ObjectInitInfo& info) : world_(world) {
   uniqueId_ = info.uniqueId;
 }
 
-IObject::~IObject() = default;
+IObject::~IObject() {
+  // However the object goes, its entry goes with it.
+  if (indexSlot_ != kNoIndexSlot) world_.Index().Remove(*this);
+}
+
+void IObject::MarkIndexStale() { world_.Index().MarkStale(indexSlot_); }
 
 void IObject::WriteText(std::FILE* file) const {
   if (file == nullptr) return;
@@ -80,6 +85,7 @@ void IObject::SetModel(const std::string& modelId) {
   }
   collider_.reset();
   collider_ = CreateCollider(this, record_ != nullptr ? record_->collisionShape : std::string(), CModelColliderRecords{});
+  BoundsChanged();
 }
 
 void IObject::SetEmissionColor(const Vector4& colour, const std::string& materialName) {
@@ -108,3 +114,115 @@ void IObject::StartMove(float speed, float max, const std::string& axis) {
 }
 
 void IObject::FacePlayer() { actionMgr_->FacePlayer(); }
+
+// ---- CObjectPosture ----
+
+void CObjectPosture::SetWorldMatrix(const Matrix& m) {
+  CPosture::SetWorldMatrix(m);
+  owner_.BoundsChanged();
+}
+
+void CObjectPosture::Set(const Vector3& position, const Quaternion& rotation, const Vector3& scale) {
+  CPosture::Set(position, rotation, scale);
+  owner_.BoundsChanged();
+}
+
+void CObjectPosture::SetAngleY(int degrees) {
+  CPosture::SetAngleY(degrees);
+  owner_.BoundsChanged();
+}
+
+void CObjectPosture::SetRotationMatrix(const Matrix& rotation) {
+  CPosture::SetRotationMatrix(rotation);
+  owner_.BoundsChanged();
+}
+
+void CObjectPosture::SetRotation(const Quaternion& rotation) {
+  CPosture::SetRotation(rotation);
+  owner_.BoundsChanged();
+}
+
+void CObjectPosture::SetPosition(float x, float y, float z) {
+  CPosture::SetPosition(x, y, z);
+  owner_.BoundsChanged();
+}
+
+void CObjectPosture::SetScale(float s) {
+  CPosture::SetScale(s);
+  owner_.BoundsChanged();
+}
+
+void CObjectPosture::SetScaleVector(float x, float y, float z) {
+  CPosture::SetScaleVector(x, y, z);
+  owner_.BoundsChanged();
+}
+
+void CObjectPosture::Move(float x, float y, float z) {
+  CPosture::Move(x, y, z);
+  owner_.BoundsChanged();
+}
+
+void CObjectPosture::MultiplyScale(float x, float y, float z) {
+  CPosture::MultiplyScale(x, y, z);
+  owner_.BoundsChanged();
+}
+
+void CObjectPosture::Pitch(float degrees) {
+  CPosture::Pitch(degrees);
+  owner_.BoundsChanged();
+}
+
+void CObjectPosture::Yaw(float degrees) {
+  CPosture::Yaw(degrees);
+  owner_.BoundsChanged();
+}
+
+void CObjectPosture::Roll(float degrees) {
+  CPosture::Roll(degrees);
+  owner_.BoundsChanged();
+}
+
+void CObjectPosture::Rotate(const Vector3& axis, float degrees) {
+  CPosture::Rotate(axis, degrees);
+  owner_.BoundsChanged();
+}
+
+void CObjectPosture::RepeatRotation() {
+  CPosture::RepeatRotation();
+  owner_.BoundsChanged();
+}
+
+void CObjectPosture::MoveRight(float distance) {
+  CPosture::MoveRight(distance);
+  owner_.BoundsChanged();
+}
+
+void CObjectPosture::MoveUp(float distance) {
+  CPosture::MoveUp(distance);
+  owner_.BoundsChanged();
+}
+
+void CObjectPosture::MoveForward(float distance) {
+  CPosture::MoveForward(distance);
+  owner_.BoundsChanged();
+}
+
+void CObjectPosture::Translate(float x, float y, float z) {
+  CPosture::Translate(x, y, z);
+  owner_.BoundsChanged();
+}
+
+void CObjectPosture::ClearPosition() {
+  CPosture::ClearPosition();
+  owner_.BoundsChanged();
+}
+
+void CObjectPosture::RemoveScale() {
+  CPosture::RemoveScale();
+  owner_.BoundsChanged();
+}
+
+void CObjectPosture::ClearRotation() {
+  CPosture::ClearRotation();
+  owner_.BoundsChanged();
+}

@@ -28,9 +28,45 @@ class Collada;
 class CollisionMesh;
 class CVariable;
 class CWorld;
+class CWorldIndex;
+class IObject;
 class ModelDB;
 class ObjectInitInfo;
 class ScriptMgr;
+
+// The posture of a world object. Every change of it tells the object, whose entry in the world's
+// index then takes the new bounds before the next probe; so every change of CPosture's matrix
+// must be one of these overrides.
+class CObjectPosture final : public CPosture {
+ public:
+  explicit CObjectPosture(IObject& owner) : owner_(owner) {}
+
+  void SetWorldMatrix(const Matrix& m) override;
+  void Set(const Vector3& position, const Quaternion& rotation, const Vector3& scale) override;
+  void SetAngleY(int degrees) override;
+  void SetRotationMatrix(const Matrix& rotation) override;
+  void SetRotation(const Quaternion& rotation) override;
+  void SetPosition(float x, float y, float z) override;
+  void SetScale(float s) override;
+  void SetScaleVector(float x, float y, float z) override;
+  void Move(float x, float y, float z) override;
+  void MultiplyScale(float x, float y, float z) override;
+  void Pitch(float degrees) override;
+  void Yaw(float degrees) override;
+  void Roll(float degrees) override;
+  void Rotate(const Vector3& axis, float degrees) override;
+  void RepeatRotation() override;
+  void MoveRight(float distance) override;
+  void MoveUp(float distance) override;
+  void MoveForward(float distance) override;
+  void Translate(float x, float y, float z) override;
+  void ClearPosition() override;
+  void RemoveScale() override;
+  void ClearRotation() override;
+
+ private:
+  IObject& owner_;
+};
 
 class IObject : public IColliderOwner, public IScriptObject {
  public:
@@ -155,12 +191,18 @@ class IObject : public IColliderOwner, public IScriptObject {
   // alive := 1 again: the world's refusal to destroy its player.
   void Revive() { alive_ = 1; }
 
+  // The posture or the collider changed: the world's index takes the object's new bounds before
+  // its next probe.
+  void BoundsChanged() {
+    if (indexSlot_ != kNoIndexSlot) MarkIndexStale();
+  }
+
  protected:
   CWorld& world_;
   Collada* model_ = nullptr;
   const ModelDB* record_ = nullptr;
   const CollisionMesh* collisionMesh_ = nullptr;
-  CPosture posture_;
+  CObjectPosture posture_{*this};
   std::unique_ptr<ICollider> collider_;
   std::string uniqueId_;
   std::string modelId_;
@@ -179,4 +221,11 @@ class IObject : public IColliderOwner, public IScriptObject {
   std::unique_ptr<ScriptMgr> script_;
   Vector3 boundsMin_{-0.5f, -0.5f, -0.5f};
   Vector3 boundsMax_{0.5f, 0.5f, 0.5f};
+
+ private:
+  friend class CWorldIndex;
+  static constexpr std::uint32_t kNoIndexSlot = 0xFFFFFFFFu;
+  void MarkIndexStale();
+  // The object's entry in its world's index while it is in the world's list.
+  std::uint32_t indexSlot_ = kNoIndexSlot;
 };

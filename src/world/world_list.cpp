@@ -62,7 +62,19 @@ CWorld::~CWorld() {
 
 void CWorld::AddObject(std::unique_ptr<IObject> object) {
   if (object == nullptr) return;
+  index_.Insert(*object);
   objects_.push_back(std::move(object));
+}
+
+template <class Accepts, class Ask>
+void CWorld::Offer(ProbeKind kind, CShapeInfo& probe, Accepts accepts, Ask ask) {
+  if (search_ == WorldSearch::Indexed) {
+    index_.Walk(kind, probe, accepts, ask);
+    return;
+  }
+  for (const std::unique_ptr<IObject>& object : objects_) {
+    if (accepts(*object)) ask(*object);
+  }
 }
 
 void CWorld::AnnounceDestruction(const IObject& object) {
@@ -171,40 +183,43 @@ IObject* CWorld::PickObject(std::int32_t x, std::int32_t y, Vector3* hitPosition
   probe.position = nearPoint;
   probe.axis = Vec3Normalize(farPoint - nearPoint) * kPickRayLength;
   IObject* hit = nullptr;
-  for (const std::unique_ptr<IObject>& object : objects_) {
-    if (object->IsPlayer()) continue;
-    // Each hit shortens the probe, so a later object wins only when strictly nearer.
-    if (object->SegmentProbe(probe)) hit = object.get();
-  }
+  // Each hit shortens the probe, so a later object wins only when strictly nearer.
+  Offer(
+      ProbeKind::Segment, probe, [](const IObject& object) { return !object.IsPlayer(); },
+      [&](IObject& object) {
+        if (object.SegmentProbe(probe)) hit = &object;
+      });
   if (hitPosition != nullptr) *hitPosition = probe.position + probe.axis;
   return hit;
 }
 
 void CWorld::CollectSphereHits(CShapeInfo& probe) {
-  for (const std::unique_ptr<IObject>& object : objects_) {
-    if (AllowsCharaCollision(*object) && object->SphereProbe(probe)) probe.hitObjects.push_back(object.get());
-  }
+  Offer(ProbeKind::Sphere, probe, AllowsCharaCollision, [&](IObject& object) {
+    if (object.SphereProbe(probe)) probe.hitObjects.push_back(&object);
+  });
 }
 
 void CWorld::CollectCapsuleHits(CShapeInfo& probe) {
-  for (const std::unique_ptr<IObject>& object : objects_) {
-    if (AllowsCharaCollision(*object) && object->CapsuleProbe(probe)) probe.hitObjects.push_back(object.get());
-  }
+  Offer(ProbeKind::Capsule, probe, AllowsCharaCollision, [&](IObject& object) {
+    if (object.CapsuleProbe(probe)) probe.hitObjects.push_back(&object);
+  });
 }
 
 bool CWorld::AnySegmentHit(CShapeInfo& probe) {
   bool any = false;
-  for (const std::unique_ptr<IObject>& object : objects_) {
-    if (object->SegmentProbe(probe)) any = true;
-  }
+  Offer(
+      ProbeKind::Segment, probe, [](const IObject&) { return true; },
+      [&](IObject& object) {
+        if (object.SegmentProbe(probe)) any = true;
+      });
   return any;
 }
 
 bool CWorld::AnyCameraHit(CShapeInfo& probe) {
   bool any = false;
-  for (const std::unique_ptr<IObject>& object : objects_) {
-    if (AllowsCameraCollision(*object) && object->SegmentProbe(probe)) any = true;
-  }
+  Offer(ProbeKind::Segment, probe, AllowsCameraCollision, [&](IObject& object) {
+    if (object.SegmentProbe(probe)) any = true;
+  });
   return any;
 }
 

@@ -7,6 +7,11 @@
 // The player is destroyed only with the whole world (ClearObjects): a kill of the player is
 // refused. Every destruction is announced to the scripts, so a script whose current object goes
 // falls back to its owner, and ClearObjects forgets every reference it held.
+//
+// The probes (CollectSphereHits, CollectCapsuleHits, AnySegmentHit, AnyCameraHit, PickObject)
+// behave as walks over the whole list in order; with the Indexed search (the default) they ask
+// only the objects that the world's index (world/world_index.h) finds near the probe, with the
+// same results. Linear asks every object, for comparison.
 
 #include <memory>
 #include <string>
@@ -15,6 +20,7 @@
 #include "collision/probe.h"
 #include "world/camera.h"
 #include "world/object.h"
+#include "world/world_index.h"
 
 class IWorldShell;
 class Player;
@@ -65,6 +71,10 @@ class CWorld {
   bool AnyCameraHit(CShapeInfo& probe);
 
   const std::vector<std::unique_ptr<IObject>>& Objects() const { return objects_; }
+  // How the probes find the objects they ask (Indexed unless set).
+  void SetSearch(WorldSearch search) { search_ = search; }
+  WorldSearch GetSearch() const { return search_; }
+  CWorldIndex& Index() { return index_; }
   // The player of the play-through (null before a game is built). Code that needs it while it is
   // unset ends the process (RequirePlayer).
   Player* GetPlayer() const { return player_; }
@@ -89,8 +99,14 @@ class CWorld {
   // stays in the list, empty, for the caller to remove.
   void Destroy(std::unique_ptr<IObject>& slot);
   void AnnounceDestruction(const IObject& object);
+  // Offers the probe to the objects that accepts takes, in list order: ask(object) asks one.
+  template <class Accepts, class Ask>
+  void Offer(ProbeKind kind, CShapeInfo& probe, Accepts accepts, Ask ask);
 
   IWorldShell& shell_;
+  // Before the list: the objects leave their entries as they go.
+  CWorldIndex index_;
+  WorldSearch search_ = WorldSearch::Indexed;
   std::vector<std::unique_ptr<IObject>> objects_;
   Player* player_ = nullptr;
   IObject* cameraTarget_ = nullptr;
