@@ -16,7 +16,8 @@
 // list, the player, the cameras' target, the common script), world/camera.h, world/scene.h
 // (scene settings, the object factory, scene files), world/change_scene.h (the request),
 // world/action_mgr.h, world/actions.h (falling, body collision, the shadow's ground ray, the
-// pointer's search, attacks and damage), world/ai.h. The world reaches the game shell only through world/world_shell.h, which
+// pointer's search, attacks and damage), world/ai.h, world/world_index.h (the broad phase the
+// world list's probes walk: only the objects whose colliders can answer, in list order). The world reaches the game shell only through world/world_shell.h, which
 // game/ implements.
 // Called by: game and app.
 // Implements: the collider owner (collision/probe.h), the motion owner
