@@ -480,20 +480,21 @@ bool CollisionMesh::SegmentQuery(CShapeInfo& probe) const {
   const Vector3 s = Vec3TransformCoord(probe.position, inverse);
   const Vector3 d0 = Vec3TransformNormal(probe.axis, inverse);
   // The scan: every face in order against the segment as cut so far. The hit normal is that of
-  // the last face crossed, cut or not.
+  // the face that made the nearest cut: a face crossed within rounding of the cut point but not
+  // nearer (a ramp meeting a bridge's deck where the ray lands) is no ground for the caller.
   Vector3 d = d0;
   bool hit = false;
-  std::int64_t crossed = -1;
+  std::int64_t nearest = -1;
   int cuts = 0;
   auto test = [&](std::uint32_t i) {
     const CFace& f = faces_[i];
     Vector3 p;
     if (!CrossesFace(f, s, d, p)) return;
-    crossed = i;
     const Vector3 cut = p - s;
     if (Vec3Length(cut) < Vec3Length(d)) {
       d = cut;
       hit = true;
+      nearest = i;
       ++cuts;
     }
   };
@@ -512,7 +513,7 @@ bool CollisionMesh::SegmentQuery(CShapeInfo& probe) const {
       if (!grid_.GatherSegment(start, vector, thickness, candidates_)) break;
       d = d0;
       hit = false;
-      crossed = -1;
+      nearest = -1;
       cuts = 0;
       // The candidates lie all over the face list: start loading a few ahead of the one tested.
       constexpr std::size_t kAhead = 8;
@@ -531,10 +532,11 @@ bool CollisionMesh::SegmentQuery(CShapeInfo& probe) const {
   if (!scanned) {
     d = d0;
     hit = false;
-    crossed = -1;
+    nearest = -1;
     for (std::uint32_t i = 0; i < faces_.size(); ++i) test(i);
   }
-  if (crossed >= 0) probe.hitNormal = WorldNormal(faces_[static_cast<std::size_t>(crossed)].n, MatrixTranspose(inverse));
-  if (hit) probe.axis = Vec3TransformNormal(d, probe.matrix);
-  return hit;
+  if (!hit) return false;
+  probe.hitNormal = WorldNormal(faces_[static_cast<std::size_t>(nearest)].n, MatrixTranspose(inverse));
+  probe.axis = Vec3TransformNormal(d, probe.matrix);
+  return true;
 }

@@ -83,7 +83,8 @@ class CollisionMesh : public ICollisionMeshBuilder {
   // each face that pushed; on a hit probe.position is the corrected centre.
   virtual bool SphereQuery(CShapeInfo& probe) const;
   // Cuts the probe segment at the nearest face it crosses against the normal: probe.axis
-  // shortened, probe.hitNormal the world normal of the last face crossed; position unchanged.
+  // shortened, probe.hitNormal the world normal of the face that made that cut; position
+  // unchanged. Without a cut the probe is left as it was.
   virtual bool SegmentQuery(CShapeInfo& probe) const;
   // SphereQuery for the sphere at position (world, in/out) instead of probe.position; faces
   // record contact normals only.

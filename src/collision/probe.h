@@ -50,7 +50,8 @@ class CShapeInfo {
   Vector3 position;
   // Segment vector (end - start) or capsule vector (second point - first point).
   Vector3 axis{0, 1, 0};
-  // World normal of the last mesh triangle a segment crossed.
+  // World normal of the mesh face that made a segment's nearest cut so far; sphere, capsule,
+  // cylinder and box colliders cut without touching it.
   Vector3 hitNormal{0, 1, 0};
   float radius = 1.0f;
   // Set by any collider that pushed a sphere or capsule.

@@ -4,6 +4,7 @@
 #include "game/game_mode.h"
 #include "game/game_session.h"
 #include "game/screens.h"
+#include "sound/sound_table.h"
 
 IGraphicsDevice* CGameShell::GetDevice() const { return GetGameContext().device; }
 
@@ -44,3 +45,5 @@ CMoney& CGameShell::GetMoney() { return GetGameSession().money; }
 void CGameShell::PostEvent(const std::string& kind, const std::string& param) {
   GetGameSession().eventBoard.PostEvent(kind, param);
 }
+
+void CGameShell::PlaySound(const std::string& soundId) { GetSoundDBMgr().Play(soundId); }

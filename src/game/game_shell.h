@@ -1,7 +1,8 @@
 #pragma once
 // The world's view of the game shell (world/world_shell.h) over the game context: the device,
 // the key hold counters, the screen size, the pointer through the platform's input, the control
-// switch and the cursor image, the session's money and event board, the main menu and game over.
+// switch and the cursor image, the session's money and event board, the main menu and game over,
+// and the sound table.
 // One process-wide instance; the session's world is made with it.
 
 #include "game/motion_context.h"
@@ -22,6 +23,7 @@ class CGameShell : public IWorldShell {
   void StartGameOver() override;
   CMoney& GetMoney() override;
   void PostEvent(const std::string& kind, const std::string& param) override;
+  void PlaySound(const std::string& soundId) override;
 
  private:
   CGameMotionContext motions_;

@@ -1,10 +1,12 @@
 #include "world/motion_object.h"
 
+#include "collision/collision_shape_table.h"
 #include "data/config.h"
 #include "model/collada.h"
 #include "model/frame.h"
 #include "model/model_db.h"
 #include "model/skeleton.h"
+#include "world/actions.h"
 #include "world/object_init_info.h"
 #include "world/world_list.h"
 #include "world/world_shell.h"
@@ -93,11 +95,16 @@ std::string MotionObject::GetRightHandName() const { return equip_->GetRightHand
 
 std::string MotionObject::GetLeftHandName() const { return equip_->GetLeftHandName(); }
 
-void MotionObject::Attack(const std::string& shapeId) { (void)shapeId; }
+void MotionObject::Attack(const std::string& shapeId) {
+  // An id the table lacks gives its neutral sphere: the attacker's origin, radius 1.
+  const CollisionShapeDBMgr& shapes = CollisionShapeDBMgr::Get();
+  CAttack().Execute(*this, shapes.GetPos(shapeId), shapes.GetRadius(shapeId));
+}
 
 void MotionObject::StepCharacter() {
-  // The actions arrive with the characters' movement; until then only the collider and the
-  // motion step.
+  CFreeFall().Execute(*this);
+  CCollisionChara().Execute(*this);
+  CollisionForRoundShadow().Execute(*this);
   collider_->Update();
   motion_->Update();
 }

@@ -90,13 +90,19 @@ class NPC : public MotionObject {
   const char* ClassName() const override { return "NPC"; }
   // StepCharacter; returns alive.
   std::int32_t Update() override;
-  // The end of its death (Kill, the "if_dead_npc" notice, the reward when the player killed it),
-  // damage and attack motions; otherwise, with control on, one step of its AI.
+  // The end of its death (Die), damage ("dead" below 1 hit point, else "idle") and attack
+  // ("idle") motions; otherwise, with control on, one step of its AI. A looping death motion
+  // never ends.
   void Behave() override;
   MyAI& GetAI() { return *ai_; }
   const MyAI& GetAI() const { return *ai_; }
 
  private:
+  // Kill (the world removes it at its next update), the "if_dead_npc" notice with the unique id
+  // (none for an empty one), and when the player killed it the world player's reward for the
+  // personal id, paid into the shell's money ("reward PERSONAL_ID EXP GOLD").
+  void Die();
+
   std::unique_ptr<MyAI> ai_;
 };
 
@@ -113,7 +119,9 @@ class Player : public MotionObject {
   virtual void EndDamage();
   // Control off, the select cursor and the game-over screen, once the death motion finished.
   virtual void EndDeath();
-  // Walking, running, sideways and back steps, the jump, attack mode, the search, the main menu.
+  // Walking, running, sideways and back steps (W S D A, held including the release frame), the
+  // jump and its early release (V), attack mode's cursor and click or else the search (GrabObject),
+  // the main menu (right click), and the attack and run mode toggles (Q, R).
   virtual void Operate();
   // The status label while player_simplicity_status is on.
   void DrawStatus() override;
@@ -121,4 +129,8 @@ class Player : public MotionObject {
 
   bool attackMode = false;
   bool runMode = false;
+
+ private:
+  // "run" in run mode, else "walk".
+  void RunOrWalk();
 };

@@ -1,9 +1,10 @@
 #pragma once
 // What the world needs of the game shell around it: the device it draws with, the key hold
-// counters and the pointer, the screen size, whether control is on, the cursor image to show, and
-// the motion context its characters' motions use, the money rewards pay into, the event board, and
-// the two screens a character can open (the main menu, game over). game/ implements it over the game context;
-// tests give a small fake. The world never reaches the shell any other way.
+// counters and the pointer, the screen size, whether control is on, the cursor image to show, the
+// motion context its characters' motions use, the money rewards pay into, the event board, the
+// two screens a character can open (the main menu, game over) and the sound effects it plays.
+// game/ implements it over the game context; tests give a small fake. The world never reaches the
+// shell any other way.
 
 #include <cstdint>
 
@@ -41,6 +42,8 @@ class IWorldShell {
   // A notice for the scripts on the event board ("if_dead_npc" and the unique id of a defeated
   // character); an empty parameter posts nothing.
   virtual void PostEvent(const std::string& kind, const std::string& param) = 0;
+  // A sound effect of the sound table (the player's "cancel" as the main menu opens).
+  virtual void PlaySound(const std::string& soundId) = 0;
 };
 
 // A shell for worlds that nothing plays: loading and checking scenes, fuzzing, benchmarks. No
@@ -61,6 +64,7 @@ class CHeadlessShell : public IWorldShell {
   void StartGameOver() override {}
   CMoney& GetMoney() override;
   void PostEvent(const std::string&, const std::string&) override {}
+  void PlaySound(const std::string&) override {}
 
   IGraphicsDevice* device = nullptr;
 };

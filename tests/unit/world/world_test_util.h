@@ -1,6 +1,6 @@
 #pragma once
 // What the world's tests share: a fake shell that records what the world asks of the game
-// (pointer moves, cursor kinds) and lets a test set key holds, the screen size, control and a
+// (pointer moves, cursor kinds, screens opened, notices, sounds) and lets a test set key holds, the screen size, control and a
 // device; a data root with a tiny model table made of one-triangle models; and a world made
 // with the fake shell.
 
@@ -15,6 +15,7 @@
 
 #include "data/data_test_util.h"
 #include "model/model_db.h"
+#include "model/frame.h"
 #include "model/model_test_util.h"
 #include "model/motion_controller.h"
 #include "platform/null/null_backend.h"
@@ -61,6 +62,7 @@ class FakeWorldShell : public IWorldShell {
   void PostEvent(const std::string& kind, const std::string& param) override {
     if (!param.empty()) events.push_back(kind + " " + param);
   }
+  void PlaySound(const std::string& soundId) override { sounds.push_back(soundId); }
 
   // The last cursor kind set, or the value before any (-2: never set).
   std::int32_t LastCursorKind() const { return cursorKinds.empty() ? -2 : cursorKinds.back(); }
@@ -78,6 +80,8 @@ class FakeWorldShell : public IWorldShell {
   int gameOvers = 0;
   CMoney money;
   std::vector<std::string> events;
+  // The shell's sound effects (the motions' sound frames go to motions.sounds).
+  std::vector<std::string> sounds;
 };
 
 // A one-triangle model document: corners (x, 0, 0), (x + 1, 0, 0) and (x, height, 0) in the
@@ -119,8 +123,9 @@ class WorldTest : public DataRootTest {
     DataRootTest::TearDown();
   }
 
-  // Writes the models and the table, then loads it (without textures).
-  void LoadModels(const std::vector<ModelRecord>& records) {
+  // Writes the models and the table, then loads it (without textures; collision meshes only with
+  // a mesh factory).
+  void LoadModels(const std::vector<ModelRecord>& records, const ICollisionMeshFactory* meshes = nullptr) {
     std::string table;
     for (const ModelRecord& r : records) {
       Write("model/" + r.file, r.document);
@@ -129,7 +134,38 @@ class WorldTest : public DataRootTest {
       table += "begin\nid=" + r.id + "\npath=" + path + "\n" + r.keys + "end\n";
     }
     Write("basic_data/model_db.txt", table);
-    ASSERT_TRUE(ModelDBCntr::Get().Load(nullptr));
+    ASSERT_TRUE(ModelDBCntr::Get().Load(nullptr, meshes));
+  }
+
+  // Model "c": a two-bone skinned triangle whose frame table holds the characters' motions, each
+  // three frames long at speed 1: idle, walk, walk_sideways and run loop; attack, damage and dead
+  // play once, so they end at their second motion update (dead loops when deadLoops is set). The
+  // keys go to its model-table record; the default radius of 5 keeps the speed limit out of the
+  // way. CharacterModel writes the frame table and gives the record, to load with others.
+  ModelRecord CharacterModel(const std::string& keys = "height=1\nradius=5\n", bool deadLoops = false) {
+    model_test::Doc doc;
+    doc.tail = model_test::SkeletonTail(model_test::Translation(0, 0, 0) + " " + model_test::Translation(0, 0, 0),
+                                        model_test::Translation(0, 0, 0) + " " + model_test::Translation(0, 0, 0));
+    std::string frames;
+    int start = 1;
+    for (const char* motion : {"idle", "walk", "walk_sideways", "run", "attack", "damage", "dead"}) {
+      const std::string name = motion;
+      const bool loops = name == "dead" ? deadLoops : name != "attack" && name != "damage";
+      frames += "begin\nmotion_id=" + name + "\nrange=" + std::to_string(start) + "," + std::to_string(start + 2) +
+                "\nspeed=1\nloop=" + (loops ? "true" : "false") + "\nend\n";
+      start += 3;
+    }
+    Write("model/c/frame_info.txt", frames);
+    return {"c", "c/c.dae", doc.Text(), keys};
+  }
+  void LoadCharacterModel(const std::string& keys = "height=1\nradius=5\n", bool deadLoops = false) {
+    LoadModels({CharacterModel(keys, deadLoops)});
+  }
+
+  // The id of the motion the character plays.
+  static std::string MotionOf(const MotionObject& character) {
+    const CFrame* motion = character.GetMotionController().GetCurrentMotion();
+    return motion != nullptr ? motion->motionId : std::string();
   }
 
   // The demo's effect on the null device, the world pass begun, and the round shadow's image, so
