@@ -58,11 +58,27 @@ SDL_VIDEODRIVER=offscreen game --fast --frames 14 --input "$WORK/look.txt" --log
 S="$WORK/start.json"
 expect_eq "mode" "$(json_get "$S" 's["mode"]')" "5"
 expect_eq "scene" "$(json_get "$S" 's["scene"]')" "village.txt"
+# Characters start a little above the ground and fall onto it from the first frame: their
+# heights are compared apart from the rest.
 expect_eq "objects in file order" \
-  "$(json_get "$S" '[(o["modelId"], [round(float(v), 3) for v in o["position"]]) for o in s["objects"][:-1]]')" \
-  "$(scene_records "$DEMO/scene/village.txt")"
+  "$(json_get "$S" '[(o["modelId"], [round(float(v), 3) for v in o["position"][::2]]) for o in s["objects"][:-1]]')" \
+  "$(scene_records "$DEMO/scene/village.txt" | python3 -c 'import ast,sys; print([(m, p[::2]) for m, p in ast.literal_eval(sys.stdin.read())])')"
+python3 - "$S" "$(scene_records "$DEMO/scene/village.txt")" <<'PY' || fail "heights differ from the scene file"
+import ast, json, sys
+state = json.load(open(sys.argv[1], encoding="utf-8"))
+for o, (model, pos) in zip(state["objects"], ast.literal_eval(sys.argv[2])):
+    y = float(o["position"][1])
+    # Scenery stays where the file puts it; a character falls, but less than its start height
+    # above the ground (0.05) by this frame.
+    ok = abs(y - pos[1]) < 5e-4 if o["class"] != "NPC" else pos[1] - 0.05 <= y <= pos[1] + 5e-4
+    if not ok:
+        sys.exit(f"{o['uniqueId']}: height {y}, file {pos[1]}")
+PY
 expect_eq "the player last" "$(json_get "$S" '(s["objects"][-1]["class"], s["objects"][-1]["modelId"])')" "('Player', 'hero')"
-expect_eq "player at the start point" "$(json_get "$S" '[round(float(v), 3) for v in s["player"]["position"]]')" "[0.0, 0.0, 0.0]"
+# The start point is a little above the ground there (-0.042): the player has begun to fall.
+expect_eq "player at the start point" \
+  "$(json_get "$S" '([round(float(v), 3) for v in s["player"]["position"][::2]], -0.043 <= float(s["player"]["position"][1]) <= 0)')" \
+  "([0.0, 0.0], True)"
 expect_eq "classes" "$(json_get "$S" 'sorted(set(o["class"] for o in s["objects"]))')" \
   "['LightObject', 'NPC', 'Player', 'StaticObject']"
 expect_eq "music" "$(json_get "$S" '(s["music"]["track"], s["music"]["playing"])')" "('village.mid', True)"
