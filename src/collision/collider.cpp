@@ -63,6 +63,9 @@ bool PointNearRay(const Vector3& start, const Vector3& vector, const Vector3& c,
 bool Shorten(CShapeInfo& probe, const Vector3& v) {
   if (!(Vec3Length(v) < Vec3Length(probe.axis))) return false;
   probe.axis = v;
+  // Shapes other than meshes have no face normal: a nearer cut by one leaves the ground flat,
+  // even when a mesh earlier in the walk cut farther.
+  probe.hitNormal = {0, 1, 0};
   return true;
 }
 

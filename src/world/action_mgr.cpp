@@ -29,6 +29,12 @@ void ActionMgr::Setup(float stepValue, float limitValue, const std::string& axis
   axis = axisName == "x" ? 0 : axisName == "y" ? 1 : 2;
 }
 
+bool ActionMgr::HasNoStep() const {
+  // A step of 0 would never reach the limit and a NaN or infinite one would break the posture:
+  // such an action is over before it starts, and the script goes on.
+  return step == 0.0f || !std::isfinite(step);
+}
+
 void ActionMgr::Update() {
   IObject& owner = *owner_;
   switch (state) {
@@ -41,6 +47,10 @@ void ActionMgr::Update() {
       owner.Behave();
       break;
     case Rotating:
+      if (HasNoStep()) {
+        SetNormal();
+        break;
+      }
       if (axis == 0) {
         owner.Pitch(step);
       } else if (axis == 1) {
@@ -52,6 +62,10 @@ void ActionMgr::Update() {
       if (accumulated >= limit) SetNormal();
       break;
     case Moving:
+      if (HasNoStep()) {
+        SetNormal();
+        break;
+      }
       if (axis == 0) {
         owner.MoveRight(step);
       } else if (axis == 1) {
@@ -69,7 +83,14 @@ void ActionMgr::Update() {
     case FacingPlayer: {
       const Vector3 target = owner.GetWorld().RequirePlayer().GetPosition();
       const Vector3 p = owner.GetPosition();
-      const Vector3 d = Vec3Normalize({target.x - p.x, 0.0f, target.z - p.z});
+      const Vector3 toTarget{target.x - p.x, 0.0f, target.z - p.z};
+      // Standing on the player's spot (an object faces itself when it is the player) there is no
+      // direction to face, and no turn would ever reach one.
+      if (Vec3Length(toTarget) == 0.0f) {
+        SetNormal();
+        break;
+      }
+      const Vector3 d = Vec3Normalize(toTarget);
       const Vector3 f = owner.GetFront();
       owner.Yaw(f.z * d.x - d.z * f.x > 0.0f ? -kFaceTurnDegrees : kFaceTurnDegrees);
       if (Vec3Dot(f, d) > kFacedCosine) SetNormal();

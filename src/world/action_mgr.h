@@ -1,9 +1,11 @@
 #pragma once
 // The action manager of one world object: a small state machine through which scripts turn,
 // move, pause or turn an object to the player, and wait for the player to click or touch it.
-// While it is idle (state 0) it runs the owner's script each frame, then the owner's Behave.
-// Timed actions arrive with the actions; until then only the idle and waiting states do
-// anything in Update.
+// While it is idle (state 0) it runs the owner's script each frame, then the owner's Behave;
+// while it waits for the player (states 3 and 4) only Behave. Turns, moves, waits and the turn to
+// the player (states 1, 2, 5 and 6) end by themselves; a turn or move without a usable step, and
+// a turn to a player standing on the owner's spot, end at once. The waits for the player end
+// only through the player's click or touch (world/actions.h) or SetNormal.
 
 #include <cstdint>
 #include <string>
@@ -54,5 +56,7 @@ class ActionMgr {
   std::int32_t axis = 1;
 
  private:
+  bool HasNoStep() const;
+
   IObject* owner_;
 };

@@ -1,9 +1,14 @@
 // The action manager of an object: what Setup resets, the timed turns, moves and waits that end
-// by themselves, the waits for the player that do not, and the turn to face the player.
+// by themselves and the frame on which the script goes on after each, the waits for the player
+// that do not end by themselves, the turn to face the player, and the actions that have nothing
+// to do (no step, no direction to face) and end at once.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "world/action_mgr.h"
 #include "world/world_test_util.h"
@@ -20,6 +25,33 @@ class Behaving : public NullObject {
   explicit Behaving(CWorld& world) : NullObject(world, Info("")) {}
   void Behave() override { ++behaved; }
   int behaved = 0;
+};
+
+// A script whose steps are given by the test: each Update runs the next one and notes the frame.
+class StepScript : public ScriptMgr {
+ public:
+  StepScript(const int& frame, std::vector<std::function<void()>> steps) : frame_(frame), steps_(std::move(steps)) {}
+  void Update() override {
+    ran.push_back(frame_);
+    if (next_ < steps_.size()) steps_[next_++]();
+  }
+  std::vector<int> ran;
+
+ private:
+  const int& frame_;
+  std::vector<std::function<void()>> steps_;
+  std::size_t next_ = 0;
+};
+
+// An object that carries such a script.
+class Scripted : public NullObject {
+ public:
+  explicit Scripted(CWorld& world) : NullObject(world, Info("")) {}
+  StepScript& Give(std::unique_ptr<StepScript> script) {
+    StepScript& raw = *script;
+    script_ = std::move(script);
+    return raw;
+  }
 };
 
 class Actions : public WorldTest {
@@ -135,6 +167,82 @@ TEST_F(Actions, FacingThePlayerTurnsSixDegreesAFrameUntilAlmostFacing) {
     EXPECT_EQ(UpdatesUntilNormal(object.GetActionMgr()), c.updates) << c.player.x;
     const Vector3 d = Vec3Normalize({c.player.x, 0, c.player.z});
     EXPECT_GT(Vec3Dot(object.GetFront(), d), 0.97f) << c.player.x;
+  }
+}
+
+TEST_F(Actions, TheScriptGoesOnTheFrameAfterItsActionEnded) {
+  world_test::ModelRecord hero{"hero", "hero.dae", world_test::TriangleModel(0), ""};
+  LoadModels({hero});
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    std::function<void(IObject&)> start;  // run by the script's first step, in frame 1
+    Vector3 player;
+    int resumes;  // the frame of the script's second step
+    Vector3 front, position;
+  } cases[] = {
+      // Wait(n) is busy for n + 1 updates.
+      {"wait 0", [](IObject& o) { o.Wait(0); }, {0, 0, 10}, 3, {0, 0, 1}, {0, 0, 0}},
+      {"wait 3", [](IObject& o) { o.Wait(3); }, {0, 0, 10}, 6, {0, 0, 1}, {0, 0, 0}},
+      {"a turn of 90 by 3", [](IObject& o) { o.StartRotate(3, 90, "y"); }, {0, 0, 10}, 32, {-1, 0, 0}, {0, 0, 0}},
+      {"a move of 2 by 0.5", [](IObject& o) { o.StartMove(0.5f, 2, "z"); }, {0, 0, 10}, 6, {0, 0, 1}, {0, 0, 2}},
+      // The turn to the player is made before it is seen to be enough: one more 6 degrees.
+      {"facing a player ahead", [](IObject& o) { o.FacePlayer(); }, {0, 0, 10}, 3, {-0.1045285f, 0, 0.9945219f},
+       {0, 0, 0}},
+      {"facing a player a quarter turn away", [](IObject& o) { o.FacePlayer(); }, {10, 0, 0}, 15,
+       {0.9781476f, 0, 0.2079117f}, {0, 0, 0}},
+      // Nothing to do: over in the first update, with no turn and no move.
+      {"facing a player right overhead", [](IObject& o) { o.FacePlayer(); }, {0, 3, 0}, 3, {0, 0, 1}, {0, 0, 0}},
+      {"a turn of step 0", [](IObject& o) { o.StartRotate(0, 90, "y"); }, {0, 0, 10}, 3, {0, 0, 1}, {0, 0, 0}},
+      {"a turn of step NaN", [=](IObject& o) { o.StartRotate(kNaN, 90, "y"); }, {0, 0, 10}, 3, {0, 0, 1}, {0, 0, 0}},
+      {"a move of step 0", [](IObject& o) { o.StartMove(0, 2, "z"); }, {0, 0, 10}, 3, {0, 0, 1}, {0, 0, 0}},
+      {"a move of infinite step", [=](IObject& o) { o.StartMove(-kInf, 2, "x"); }, {0, 0, 10}, 3, {0, 0, 1},
+       {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world_.ClearObjects();
+    int frame = 0;
+    auto object = std::make_unique<Scripted>(world_);
+    Scripted& scripted = *object;
+    StepScript& script = scripted.Give(std::make_unique<StepScript>(
+        frame, std::vector<std::function<void()>>{[&] { c.start(scripted); }, [] {}}));
+    world_.AddObject(std::move(object));
+    // The player falls with nothing below it, straight down: only its height changes.
+    world_.SetPlayer(dynamic_cast<Player*>(Add("player", Info("hero", "hero", c.player))));
+    for (frame = 1; frame <= 40; ++frame) {
+      world_.UpdateObjects();
+      if (script.ran.size() == 2) break;
+    }
+    if (script.ran.size() < 2) {
+      ADD_FAILURE() << "the script never went on";
+      continue;
+    }
+    EXPECT_EQ(script.ran[0], 1);
+    EXPECT_EQ(script.ran[1], c.resumes);
+    testing_support::ExpectVec(scripted.GetFront(), c.front, 1e-5f);
+    testing_support::ExpectVec(scripted.GetPosition(), c.position, 1e-5f);
+  }
+}
+
+TEST_F(Actions, AWaitForThePlayerResumesTheFrameAfterItsRelease) {
+  for (bool click : {true, false}) {
+    SCOPED_TRACE(click);
+    world_.ClearObjects();
+    int frame = 0;
+    auto object = std::make_unique<Scripted>(world_);
+    Scripted& scripted = *object;
+    StepScript& script = scripted.Give(std::make_unique<StepScript>(
+        frame, std::vector<std::function<void()>>{[&] { click ? scripted.WaitClick() : scripted.WaitTouch(); },
+                                                  [] {}}));
+    world_.AddObject(std::move(object));
+    for (frame = 1; frame <= 10; ++frame) {
+      world_.UpdateObjects();
+      // The player's click or touch comes in the Update of frame 6, before any PostUpdate.
+      if (frame == 5) scripted.GetActionMgr().SetNormal();
+    }
+    EXPECT_EQ(script.ran, (std::vector<int>{1, 6, 7, 8, 9, 10}));
   }
 }
 

@@ -577,6 +577,15 @@ TEST_F(ShadowTest, OnABridgeTheShadowTakesTheDecksNormalNotTheSlopesBelow) {
   }
 }
 
+TEST_F(ShadowTest, ASphereCuttingNearerThanAnEarlierMeshLeavesTheShadowLevel) {
+  // The slope comes first in the list and cuts at y = 1; the ball after it cuts nearer.
+  Scenery("slope");
+  Scenery("ball", {2, 1.2f, 0});
+  const CRoundShadowInfo& shadow = Cast({2, 3, 0});
+  ExpectVec(shadow.groundPosition, {2, 1.201f, 0}, 1e-5f);
+  ExpectVec(shadow.groundNormal, {0, 1, 0}, 0);
+}
+
 TEST_F(ShadowTest, OffAllGeometryTheShadowKeepsItsLastGround) {
   Scenery("deck");
   CRoundShadowInfo& shadow = Cast({1, 1, 1});

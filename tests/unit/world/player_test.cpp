@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/keys.h"
+#include "collision/collision_mesh.h"
 #include "data/config.h"
 #include "world/action_mgr.h"
 #include "world/world_test_util.h"
@@ -321,4 +322,76 @@ TEST_F(PlayerPointerTest, AttackModeClicksAttackAndReachNoOneUntilQLeavesIt) {
   EXPECT_EQ(shell_.cursorKinds, (std::vector<std::int32_t>{0, 1}));
   EXPECT_FALSE(villager_->GetActionMgr().IsWaitingClick());
   EXPECT_EQ(MotionOf(*player_), "idle");
+}
+
+// A whole Player::Update on a floor with the demo's numbers: the key's speed is added, the
+// dynamics damp it and the floor halves the tangential speed of every frame's landing, so a
+// held key settles on a steady pace.
+class PlayerFloorTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    CConfigDB& config = GetConfig();
+    config.walkSpeed = 0.1f;
+    config.runSpeed = 0.2f;
+    config.gravity = 0.02f;
+    // One face at y = 0, facing up (the file swaps y and z and lists the corners the other way).
+    model_test::Doc floor;
+    floor.positions = "-100 -100 0 100 0 0 -100 100 0";
+    floor.uvs = false;
+    floor.blocks = {model_test::Block({"VERTEX", "NORMAL"}, "0 0 1 0 2 0")};
+    LoadModels({CharacterModel("collision_shape=capsule\npos=0,0.4,0\npos2=0,1.3,0\nradius=0.35\nheight=1.7\n"),
+                {"floor", "floor.dae", floor.Text(), "collision_shape=mesh\n"}},
+               &meshes_);
+    Add("static", Info("floor"));
+    player_ = dynamic_cast<Player*>(Add("player", Info("c", "hero")));
+    world_.SetPlayer(player_);
+  }
+
+  // Holds W for the frames, counting up as the key poll does; the distance of each frame.
+  std::vector<float> Walk(int frames) {
+    std::vector<float> steps;
+    for (int i = 1; i <= frames; ++i) {
+      shell_.keyHolds['W'] = i;
+      const float z = player_->GetPosition().z;
+      player_->Update();
+      steps.push_back(player_->GetPosition().z - z);
+    }
+    return steps;
+  }
+
+  CCollisionMeshFactory meshes_;
+  Player* player_ = nullptr;
+};
+
+// The pace is 0.7 / 0.65 of the key's speed (0.7 left by the damping, the floor halving the rest
+// each frame), until the speed limit (the radius 0.35 - 0.001) caps the pushed velocity, its
+// small vertical part included, and the damping leaves a little under 0.7 of 0.349.
+TEST_F(PlayerFloorTest, AHeldKeySettlesOnASteadyPace) {
+  struct Case {
+    const char* name;
+    bool runMode;
+    float runSpeed;
+    float pace;
+    const char* motion;
+  };
+  const Case cases[] = {
+      {"walking at 0.1", false, 0.2f, 0.1076923f, "walk"},
+      {"running at 0.2", true, 0.2f, 0.2153846f, "run"},
+      {"running at 0.4 meets the speed limit", true, 0.4f, 0.2442884f, "run"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GetConfig().runSpeed = c.runSpeed;
+    player_->SetPosition(0, 0, 0);
+    player_->GetDynamics().SetVelocity(0, 0, 0);
+    player_->runMode = c.runMode;
+    const std::vector<float> steps = Walk(70);
+    for (std::size_t i = 60; i < steps.size(); ++i) EXPECT_NEAR(steps[i], c.pace, 2e-6f) << "frame " << i;
+    // The capsule's lower sphere (centre 0.4, radius 0.35) rests on the floor.
+    EXPECT_NEAR(player_->GetPosition().y, -0.05f, 1e-5f);
+    EXPECT_NEAR(player_->GetPosition().x, 0.0f, 1e-6f);
+    EXPECT_TRUE(player_->IsOnGround());
+    EXPECT_EQ(MotionOf(*player_), c.motion);
+  }
 }
