@@ -49,12 +49,11 @@ START='1 move 320 310
 
 # ---------------------------------------------------------------- the village: walking, searching
 
-# The pointer 45 pixels right of the centre turns the player by 0.3 x 45 degrees, towards the
-# villager at (-1.2, -5); W from frame 10 to 34 walks it to about 2.4 units from him.
-printf '%s\n8 move 365 240\n10 down W\n35 up W\n' "$START" > "$WORK/walk.txt"
-play "$DEMO" "$WORK/walk.txt" 40 --state "24:$WORK/walk24.json" --state "34:$WORK/walk34.json" \
-  --state "40:$WORK/walk40.json"
-python3 - "$WORK/walk24.json" "$WORK/walk34.json" <<'PY' || fail "walking"
+# W from frame 10 walks the player up the path towards the square (the villager beside it stands
+# 1.2 units to the side); the velocity has settled by frame 28.
+printf '%s\n10 down W\n' "$START" > "$WORK/walk.txt"
+play "$DEMO" "$WORK/walk.txt" 40 --state "28:$WORK/walk28.json" --state "38:$WORK/walk38.json"
+python3 - "$WORK/walk28.json" "$WORK/walk38.json" <<'PY' || fail "walking"
 import json, math, sys
 a, b = (json.load(open(p, encoding="utf-8")) for p in sys.argv[1:3])
 pa, pb = a["player"]["position"], b["player"]["position"]
@@ -77,6 +76,12 @@ for state in (a, b):
         problems.append(f"motion {state['player']['motion']} at frame {state['frame']}")
 sys.exit("; ".join(problems) or None)
 PY
+
+# The pointer 45 pixels right of the centre turns the player by 0.3 x 45 degrees, towards that
+# villager at (-1.2, -5); W from frame 10 to 21 walks it to about 2.4 units from him, where the
+# ray through the pointer (the window's centre) meets his body.
+printf '%s\n8 move 365 240\n10 down W\n21 up W\n' "$START" > "$WORK/search.txt"
+play "$DEMO" "$WORK/search.txt" 40 --state "40:$WORK/walk40.json"
 W40="$WORK/walk40.json"
 expect_eq "motion after W" "$(json_get "$W40" 's["player"]["motion"]')" "idle"
 # The villager is within the search range and under the pointer; his script does not wait for a
