@@ -518,6 +518,52 @@ def lamp(path):
     write_document(path, "Lamp", mesh, [Material("Iron", (0.2, 0.2, 0.22, 1)), Material("Light", (1.0, 0.9, 0.6, 1), emission=(0.8, 0.7, 0.4, 1))])
 
 
+def cone(mesh, material, radius, z0, z1, sides=8):
+    """A closed cone around the Z axis from a ring at z0 to a tip at z1."""
+    ring = [mesh.pos((radius * math.cos(2 * math.pi * i / sides), radius * math.sin(2 * math.pi * i / sides), z0)) for i in range(sides)]
+    tip, bottom = mesh.pos((0, 0, z1)), mesh.pos((0, 0, z0))
+    slope = radius / (z1 - z0)
+    for i in range(sides):
+        j = (i + 1) % sides
+        a = 2 * math.pi * (i + 0.5) / sides
+        mesh.tri(material, [(ring[i], (i / sides, 0)), (ring[j], ((i + 1) / sides, 0)), (tip, ((i + 0.5) / sides, 1))],
+                 (math.cos(a), math.sin(a), slope))
+        mesh.tri(material, [(bottom, (0.5, 0.5)), (ring[j], (0, 0)), (ring[i], (1, 0))], (0, 0, -1))
+
+
+def tree(path):
+    """A fir of the field: a trunk under three stacked cones, about 3.4 units tall."""
+    mesh = Mesh()
+    mesh.cylinder(0, (0, 0), 0.16, 0.0, 1.0, sides=8)
+    cone(mesh, 1, 1.1, 0.8, 2.0)
+    cone(mesh, 1, 0.85, 1.5, 2.7)
+    cone(mesh, 1, 0.55, 2.2, 3.4)
+    write_document(path, "Tree", mesh, [Material("Bark", (0.4, 0.26, 0.12, 1)), Material("Needles", (0.12, 0.38, 0.16, 1))])
+
+
+def rock(path):
+    """A grey boulder: an uneven ring of seven corners, a narrower ring above it and a flat top."""
+    mesh = Mesh()
+    radii = (0.62, 0.5, 0.58, 0.7, 0.48, 0.55, 0.66)
+    n = len(radii)
+    at = lambda i, scale, z: (scale * radii[i] * math.cos(2 * math.pi * i / n), scale * radii[i] * math.sin(2 * math.pi * i / n), z)
+    rings = [[mesh.pos(at(i, scale, z)) for i in range(n)] for scale, z in ((1.0, -0.05), (0.85, 0.35), (0.45, 0.6))]
+    bottom, top = mesh.pos((0, 0, -0.05)), mesh.pos((0, 0, 0.62))
+    for r in range(2):
+        lo, hi = rings[r], rings[r + 1]
+        for i in range(n):
+            j = (i + 1) % n
+            a = 2 * math.pi * (i + 0.5) / n
+            out = (math.cos(a), math.sin(a), 0.3 + 0.7 * r)
+            mesh.tri(0, [(lo[i], (0, 0)), (lo[j], (1, 0)), (hi[j], (1, 1))], out)
+            mesh.tri(0, [(lo[i], (0, 0)), (hi[j], (1, 1)), (hi[i], (0, 1))], out)
+    for i in range(n):
+        j = (i + 1) % n
+        mesh.tri(0, [(top, (0.5, 0.5)), (rings[2][i], (0, 0)), (rings[2][j], (1, 0))], (0, 0, 1))
+        mesh.tri(0, [(bottom, (0.5, 0.5)), (rings[0][j], (0, 0)), (rings[0][i], (1, 0))], (0, 0, -1))
+    write_document(path, "Rock", mesh, [Material("Stone", (0.52, 0.5, 0.47, 1))])
+
+
 def sky(path, radius=150.0, bands=12, slices=24):
     """A whole sphere seen from inside, so the sky shows above the horizon and past the ground's edge.
 
@@ -561,6 +607,9 @@ def demo(root):
     ground(os.path.join(model, "ground", "ground.dae"))
     house(os.path.join(model, "house", "house.dae"))
     lamp(os.path.join(model, "lamp", "lamp.dae"))
+    # The field's scenery.
+    tree(os.path.join(model, "tree", "tree.dae"))
+    rock(os.path.join(model, "rock", "rock.dae"))
     sky(os.path.join(model, "sky", "sky.dae"))
 
 

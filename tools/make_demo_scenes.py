@@ -93,6 +93,22 @@ class Scene:
         self.record(model_id=model, unique_id=uid, personal_id=personal, script_file_name=script,
                     pos=vec((x, ground_at(x, z) + SINK, z)), angle=vec(quaternion_y(turn)))
 
+    def tree(self, uid, x, z, turn=0):
+        # The trunk (radius 0.16) stands on the lowest ground under it.
+        y = min(ground_at(x + dx, z + dz) for dx in (-0.16, 0, 0.16) for dz in (-0.16, 0, 0.16)) - SINK
+        self.record(model_id="tree", unique_id=uid, pos=vec((x, y, z)), angle=vec(quaternion_y(turn)))
+
+    def rock(self, uid, x, z, size, turn):
+        reach = 0.7 * size  # the rock's widest corner
+        y = min(ground_at(x + dx, z + dz) for dx in (-reach, 0, reach) for dz in (-reach, 0, reach))
+        self.record(model_id="rock", unique_id=uid, pos=vec((x, y, z)), scale=vec((size, size, size)),
+                    angle=vec(quaternion_y(turn)))
+
+    def goblin(self, uid, personal, x, z, turn):
+        """A goblin of the field: no script, its AI comes from its personal entry."""
+        self.record(model_id="goblin", unique_id=uid, personal_id=personal,
+                    pos=vec((x, ground_at(x, z) + SINK, z)), angle=vec(quaternion_y(turn)))
+
     def write(self, path):
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
@@ -132,9 +148,44 @@ def village():
     return s
 
 
+# The field's pack of goblins: each starts 7 to 10 units in front of the start point (the origin,
+# facing -Z) and faces it, so the pack sees the player at once and its chase (which applies
+# between 2 and 12 units) brings the nearest to the player within a few seconds.
+FIELD_PACK = [("goblin1", 0.5, -7.0), ("goblin2", -3.0, -8.0), ("goblin3", 3.5, -8.5), ("goblin4", -1.0, -9.5)]
+
+
+def field():
+    """The field outside the village: the same grass and hills, firs along the edges, rocks, a
+    pack of four goblins that chase and attack (personal entry ゴブリン, which lists the goblin
+    behaviours of ai_db.txt) and one stray goblin far off that only wanders (はぐれゴブリン: no
+    behaviours, random wandering). The player starts at the origin facing -Z, towards the pack;
+    the ground between them is kept clear of trees and rocks."""
+    s = Scene()
+    s.record(entire_scene="true", scene_name="村はずれの野原", bgm_id="field",
+             enable_ambient_light="true", enable_diffused_light="true", ambient_light_power="0.3")
+    s.comment("the sky and the ground")
+    s.record(model_id="sky", unique_id="sky", pos="0,0,0")
+    s.record(model_id="ground", unique_id="ground", pos=vec((0, GROUND_Y, 0)))
+    s.comment("firs along the field's edges and behind the start")
+    for i, (x, z) in enumerate([(-8.0, -2.5), (-10.5, -11.0), (-6.5, -16.5), (7.5, -3.0), (10.0, -9.5),
+                                (6.0, -17.0), (-13.0, 3.0), (12.0, 4.5), (-2.5, -19.0), (14.5, -15.0),
+                                (-15.5, -7.5), (3.0, 7.0), (-4.5, 8.5), (16.0, -2.0)], start=1):
+        s.tree("tree%d" % i, x, z, turn=37 * i)
+    s.comment("rocks")
+    for i, (x, z, size, turn) in enumerate([(5.5, -5.0, 1.0, 20), (-5.5, -5.5, 1.4, 75), (-2.0, -14.0, 0.8, 140),
+                                            (8.5, -12.0, 1.2, 200), (-11.0, 0.0, 1.6, 310)], start=1):
+        s.rock("rock%d" % i, x, z, size, turn)
+    s.comment("the goblins: the pack facing the start point, the stray one far off")
+    for uid, x, z in FIELD_PACK:
+        s.goblin(uid, "ゴブリン", x, z, facing(x, z, 0, 0))
+    s.goblin("stray_goblin", "はぐれゴブリン", -9.0, -15.0, 30)
+    return s
+
+
 def main():
     demo = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo")
     village().write(os.path.join(demo, "scene", "village.txt"))
+    field().write(os.path.join(demo, "scene", "field.txt"))
 
 
 if __name__ == "__main__":

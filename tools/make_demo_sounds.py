@@ -170,6 +170,14 @@ MUSIC = {
     # game over (low and slow)
     "game_over": dict(tempo_bpm=60, program=19,
                       melody=[(A4, 1), (F4, 1), (D4, 2), (E4, 1), (C4, 3), (None, 1)]),
+    # the field outside the village (strings over a plucked bass, A minor): brisk, eight bars
+    "field": dict(tempo_bpm=132, program=48, bass_program=33,
+                  melody=[(A4, 1), (C5, 0.5), (D5, 0.5), (E5, 1.5), (D5, 0.5), (C5, 1), (B4, 1), (A4, 2),
+                          (G4, 1), (A4, 0.5), (B4, 0.5), (C5, 1.5), (B4, 0.5), (A4, 1), (E4, 3),
+                          (A4, 1), (C5, 0.5), (D5, 0.5), (E5, 1.5), (G4, 0.5), (A4, 1), (B4, 1), (C5, 2),
+                          (D5, 1), (C5, 0.5), (B4, 0.5), (A4, 1), (E4, 1), (A4, 3), (None, 1)],
+                  bass=[(45, 1), (52, 1)] * 2 + [(41, 1), (48, 1)] * 2 + [(43, 1), (50, 1)] * 2 + [(40, 1), (47, 1)] * 2
+                       + [(45, 1), (52, 1)] * 2 + [(41, 1), (48, 1)] * 2 + [(38, 1), (45, 1), (40, 1), (44, 1), (45, 2), (None, 2)]),
 }
 
 

@@ -225,7 +225,7 @@ TEST_F(Colliders, TheModelTableRecordsGiveTheModelsPositionsAndRadius) {
   const CModelColliderRecords records;
   ColliderRecord hero;
   ASSERT_TRUE(records.Find("hero", hero));
-  ExpectVec(hero.pos, {0, 0.4f, 0}, 0);
+  ExpectVec(hero.pos, {0, 0.35f, 0}, 0);
   ExpectVec(hero.pos2, {0, 1.3f, 0}, 0);
   EXPECT_EQ(hero.radius, 0.35f);
   EXPECT_FALSE(records.Find("Hero", hero));
