@@ -85,8 +85,8 @@ void CStatusMgr::DrawLabel(IGraphicsDevice& device) const {
   const Vector3 screen = WorldToScreen(device, point);
   CFontMgr& font = GetSmallFont();
   const std::int32_t s = font.GetHeight();
-  const auto x = static_cast<std::int32_t>(screen.x - 32.0f);
-  const auto y = static_cast<std::int32_t>(screen.y - 4.0f * static_cast<float>(s));
+  const std::int32_t x = TruncateToInt32(screen.x - 32.0f);
+  const std::int32_t y = TruncateToInt32(screen.y - 4.0f * static_cast<float>(s));
   char hpText[64];
   std::snprintf(hpText, sizeof hpText, "Hp:%d/%d", hp, maxHp);
   CTextDrawScope scope;
