@@ -10,6 +10,7 @@
 #include "world/motion_object.h"
 #include "world/scene.h"
 #include "world/world_list.h"
+#include "world/world_shell.h"
 
 bool CSceneBuilder::BuildNewGame() {
   GameSession& session = GetGameSession();
@@ -46,7 +47,7 @@ bool CSceneBuilder::BuildNewGame() {
 bool CSceneBuilder::BuildFromSave() { return false; }
 
 bool LoadCommonScript(CWorld& world, Player& player) {
-  auto script = std::make_unique<ScriptMgr>();
+  auto script = std::make_unique<ScriptMgr>(world.Shell().GetScriptHost());
   if (!script->Load("common_script.txt")) {
     world.SetCommonScript(nullptr);
     return false;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class IScriptHost;
 class IScriptObject;
 
 // One loaded line.
@@ -32,7 +33,9 @@ std::vector<std::string> SplitScriptWords(const std::string& line);
 
 class ScriptMgr {
  public:
-  ScriptMgr() = default;
+  // The host is what the commands reach outside the script; without one (worlds that nothing
+  // plays) the script loads but never runs.
+  explicit ScriptMgr(IScriptHost* host = nullptr) : host_(host) {}
   virtual ~ScriptMgr() = default;
   ScriptMgr(const ScriptMgr&) = delete;
   ScriptMgr& operator=(const ScriptMgr&) = delete;
@@ -61,8 +64,10 @@ class ScriptMgr {
   void SetCurrentObject(IScriptObject* object) { current_ = object; }
   // The file name it was loaded from (for reports).
   const std::string& GetFileName() const { return fileName_; }
+  IScriptHost* GetHost() const { return host_; }
 
  private:
+  IScriptHost* host_ = nullptr;
   IScriptObject* current_ = nullptr;
   IScriptObject* owner_ = nullptr;
   std::vector<std::unique_ptr<Script>> lines_;

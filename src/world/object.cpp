@@ -25,7 +25,7 @@ IObject::IObject(CWorld& world, const ObjectInitInfo& info) : world_(world) {
   posture_.Set(info.position, info.angle, info.scale);
   actionMgr_ = std::make_unique<ActionMgr>(this);
   if (!scriptFileName_.empty()) {
-    auto script = std::make_unique<ScriptMgr>();
+    auto script = std::make_unique<ScriptMgr>(world.Shell().GetScriptHost());
     // A file that does not load has reported itself; the object goes on without a script.
     if (script->Load(scriptFileName_)) {
       script->SetOwner(this);

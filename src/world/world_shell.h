@@ -13,6 +13,7 @@
 #include <string>
 
 class CMoney;
+class IScriptHost;
 class IGraphicsDevice;
 class IMotionContext;
 
@@ -42,6 +43,9 @@ class IWorldShell {
   // A notice for the scripts on the event board ("if_dead_npc" and the unique id of a defeated
   // character); an empty parameter posts nothing.
   virtual void PostEvent(const std::string& kind, const std::string& param) = 0;
+  // What the world's scripts act through; null where nothing plays (scripts then load but do
+  // not run).
+  virtual IScriptHost* GetScriptHost() { return nullptr; }
   // A sound effect of the sound table (the player's "cancel" as the main menu opens).
   virtual void PlaySound(const std::string& soundId) = 0;
 };
