@@ -54,6 +54,8 @@ class IScriptHost {
   virtual void AddSelectWithCount(const std::string& caption, const std::string& id, std::int32_t count) = 0;
   // The id of the cell decided in the script's choice list.
   virtual std::string GetDecidedSelectId() = 0;
+  // The number of cells in the script's choice list (a choice of none could never be decided).
+  virtual std::int32_t GetSelectCount() = 0;
 
   // Modes; each hands the frame to another mode until it returns to play.
   virtual void MessageWait() = 0;
