@@ -172,6 +172,29 @@ expect_eq "nearly uncovered" "$(at door 37 '(s["mode"], s["transitionAlpha"])')"
 expect_eq "uncovered" "$(at door 38 '(s["mode"], s["transitionAlpha"])')" "(5, 0)"
 grep -qx "24 music field.mid" "$WORK/door.log" || fail "no field music"
 
+# ---------------------------------------------------------------- deleting the player
+
+# The common script belongs to the player: its delete is refused by the world (and logged), the
+# rest of the command still applies (back to the first line, the turn over). The world update
+# of the same frame refuses it.
+reset_scripts
+script common_script.txt <<'SCRIPT'
+if_var g.deleted == 0 done
+set_var g.deleted 1
+delete
+msg never
+end
+done
+end
+SCRIPT
+printf '%s\n' "$START" > "$WORK/delete.txt"
+play delete 8
+grep -qE "^6 kill-refused .*hero$" "$WORK/delete.log" || fail "no refused kill: $(cat "$WORK/delete.log")"
+expect_eq "the player stays" "$(at delete 8 '(s["player"] is not None, s["objects"][-1]["class"], s["objects"][-1]["alive"])')" \
+  "(True, 'Player', 1)"
+expect_eq "the script went back to its first line" "$(at delete 6 '(s["commonScript"]["line"], s["message"])')" "(1, '')"
+expect_eq "and jumps past it next time" "$(at delete 8 's["commonScript"]["label"]')" "done"
+
 # ---------------------------------------------------------------- the frame arithmetic
 
 # wait 30 started at frame N goes on at N + 32; a rot of 90 degrees at 3 a frame at N + 31.
