@@ -84,6 +84,7 @@ expect_eq "waiting for the next click" "$(at talk 34 "($VILLAGER[\"action\"][\"s
 reset_scripts
 script villager1.txt <<'SCRIPT'
 click_wait
+set_var s.asked 1
 init_select 2
 add_select はい ans_yes
 add_select いいえ ans_no
@@ -105,10 +106,12 @@ expect_eq "the choice opened in the click's frame" \
   "(7, 2, 'script_choice', 2)"
 grep -qx "14 select script_choice decision 1 ans_no" "$WORK/choice.log" || fail "no decision: $(cat "$WORK/choice.log")"
 expect_eq "back in play" "$(at choice 14 's["mode"]')" "5"
-grep -qx "15 script villager1.txt:6 jump ans_no" "$WORK/choice.log" || fail "no jump to ans_no: $(cat "$WORK/choice.log")"
+grep -qx "15 script villager1.txt:7 jump ans_no" "$WORK/choice.log" || fail "no jump to ans_no: $(cat "$WORK/choice.log")"
 grep -qx "15 var g.answer 0 2" "$WORK/choice.log" || fail "no change of g.answer"
 expect_eq "the global" "$(at choice 15 's["globals"]')" "[['g.answer', 2]]"
 expect_eq "the label jumped to" "$(at choice 15 "$VILLAGER[\"script\"][\"label\"]")" "ans_no"
+expect_eq "his own variables" "$(at choice 15 "$VILLAGER[\"vars\"]")" "[['s.asked', 1]]"
+expect_eq "no script, no place in one" "$(at choice 15 'next(o for o in s["objects"] if o["uniqueId"] == "sky")["script"]')" "None"
 
 # ---------------------------------------------------------------- the input box
 
