@@ -40,6 +40,7 @@ const char* UsageText() {
          "  --screenshot N:FILE  write the picture of frame N as PNG (repeatable)\n"
          "  --state N:FILE       write the game state as JSON after frame N (repeatable; N may be exit)\n"
          "  --log FILE           write an event log (sounds, music, modes, boxes, exit)\n"
+         "  --trace-scripts      with --log: every script line executed, as script FILE:LINE WORD\n"
          "  --seed N             seed the random generator with N instead of the clock\n"
          "  --no-dialogs         message boxes go to stderr and take their default answer\n"
          "  --show-money         show the money window from the start (as a script's disp_money true)\n"
@@ -71,6 +72,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
       options.noDialogs = true;
     } else if (arg == "--show-money") {
       options.showMoney = true;
+    } else if (arg == "--trace-scripts") {
+      options.traceScripts = true;
     } else if (arg == "--frames") {
       if (!value(v)) return false;
       if (!ParseCount(v, options.frames) || options.frames < 1) {
@@ -129,10 +132,6 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
       error = "more than one data root given: '" + options.dataRoot + "' and '" + std::string(arg) + "'";
       return false;
     }
-  }
-  if (options.viewModel.empty() && (options.hasPose || !options.viewMotion.empty())) {
-    error = "--motion and --pose go with --view";
-    return false;
   }
   if (options.viewModel.empty() && (options.hasPose || !options.viewMotion.empty())) {
     error = "--motion and --pose go with --view";

@@ -23,6 +23,7 @@ struct Options {
   bool seedSet = false;
   std::uint32_t seed = 0;
   bool noDialogs = false;
+  bool traceScripts = false;  // --trace-scripts: every executed script line in the event log
   bool showMoney = false;  // --show-money: the money window from the start, as "disp_money true"
   std::string viewModel;  // --view: the model viewer instead of the title
   std::string viewMotion;

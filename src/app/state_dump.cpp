@@ -24,6 +24,8 @@
 #include "model/model_viewer.h"
 #include "sound/music.h"
 #include "core/process_state.h"
+#include "script/script_mgr.h"
+#include "script/variable.h"
 
 namespace {
 
@@ -70,6 +72,27 @@ void WriteViewer(JsonWriter& json, const CModelViewer& viewer) {
     json.BeginArray().Float({}, p.x).Float({}, p.y).Float({}, p.z).EndArray();
   }
   json.EndArray();
+}
+
+// A variable store as [name, value] pairs in the store's (byte) order.
+void WriteVariables(JsonWriter& json, const char* key, const CVariable& store) {
+  json.BeginArray(key);
+  for (const auto& [name, value] : store.Values()) json.BeginArray().String({}, SjisToUtf8(name)).Int({}, value).EndArray();
+  json.EndArray();
+}
+
+// Where a script stands: its file, the line number in that file of the line it runs next (0 for
+// the "eof" that ends every script), and the label it last jumped to; null without a script.
+void WriteScript(JsonWriter& json, const char* key, const ScriptMgr* script) {
+  if (script == nullptr) {
+    json.Null(key);
+    return;
+  }
+  json.BeginObject(key);
+  json.String("file", SjisToUtf8(script->GetFileName()));
+  json.Int("line", script->GetCurrentLineNumber());
+  json.String("label", SjisToUtf8(script->GetLastLabel()));
+  json.EndObject();
 }
 
 void WriteRange(JsonWriter& json, const char* key, const CRange& range) {
@@ -203,6 +226,8 @@ void WriteWorldState(JsonWriter& json) {
     json.Bool("enable", object->IsEnabled());
     json.Int("alive", object->IsAlive());
     const ActionMgr& action = object->GetActionMgr();
+    WriteVariables(json, "vars", object->GetVariables());
+    WriteScript(json, "script", object->GetScriptMgr());
     json.BeginObject("action");
     json.Int("state", action.state);
     json.Int("wait", action.waitCounter);
@@ -235,6 +260,10 @@ void WriteWorldState(JsonWriter& json) {
     json.EndObject();
   }
   json.EndArray();
+
+  WriteScript(json, "commonScript", world.GetCommonScript());
+  WriteVariables(json, "globals", GetGameSession().globals);
+  WriteVariables(json, "temps", GetTemporaryVariables());
 
   const CPlayerCameraEx& camera = world.GetPlayerCamera();
   json.BeginObject("camera");

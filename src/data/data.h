@@ -6,10 +6,10 @@
 // with its value conversions (data/convert.h) and the generic table load (data/table_loader.h),
 // binary string fields (data/binary_file.h), Shift-JIS <-> UTF-8 (data/sjis.h), logs, reports and
 // the event log (data/log.h, data/report.h, data/event_log.h), the fatal exit
-// (data/process_exit.h), the game configuration (data/config.h), the player's start data
-// (data/start_data.h), the item and character tables (data/item_table.h, data/personal_table.h:
-// device-free, so the world's characters and AI read them too) and the game's random generator
-// (data/rand.h).
+// (data/process_exit.h) and the script line it names (data/script_line.h), the game
+// configuration (data/config.h), the player's start data (data/start_data.h), the item and
+// character tables (data/item_table.h, data/personal_table.h: device-free, so the world's
+// characters and AI read them too) and the game's random generator (data/rand.h).
 // May call: core, and the platform's message box and cursor. Never a drawing or sound interface.
 // Called by: every layer above.
 // Readers never read past their input, whatever the bytes are, and bound every count by the file.

@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "core/process_state.h"
+#include "data/event_log.h"
+#include "data/script_line.h"
 
 namespace {
 ExitHook g_exitHook = nullptr;
@@ -12,6 +15,12 @@ ExitHook g_exitHook = nullptr;
 void SetExitHook(ExitHook hook) { g_exitHook = hook; }
 
 void ExitProcess(int code) {
+  if (code != 0) {
+    const std::string where = CurrentScriptLineSuffix();
+    std::fprintf(stderr, "fatal exit %d%s\n", code, where.c_str());
+    // Before the hook, which writes the log's exit line and closes the log.
+    EventLog::Get().Write("fatal", std::to_string(code) + where);
+  }
   ExitHook hook = g_exitHook;
   g_exitHook = nullptr;  // a failure inside the hook must not loop back into it
   if (hook != nullptr) hook(code);

@@ -1,5 +1,7 @@
 #include "game/game_mode.h"
 
+#include <limits>
+
 #include "core/keys.h"
 #include "game/game_context.h"
 #include "game/input_box.h"
@@ -120,7 +122,8 @@ bool UpdateTransitionOut() {
 
 bool UpdateWaitFrames() {
   GameContext& ctx = GetGameContext();
-  ctx.waitFrames -= 1;
+  // Saturating, as the action manager's wait: the lowest count ends on the next frame.
+  if (ctx.waitFrames > std::numeric_limits<std::int32_t>::min()) ctx.waitFrames -= 1;
   if (ctx.waitFrames <= 0) ReturnToPlay();
   return true;
 }

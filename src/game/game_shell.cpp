@@ -4,6 +4,7 @@
 #include "game/game_mode.h"
 #include "game/game_session.h"
 #include "game/screens.h"
+#include "game/script_host.h"
 #include "sound/sound_table.h"
 
 IGraphicsDevice* CGameShell::GetDevice() const { return GetGameContext().device; }
@@ -47,3 +48,5 @@ void CGameShell::PostEvent(const std::string& kind, const std::string& param) {
 }
 
 void CGameShell::PlaySound(const std::string& soundId) { GetSoundDBMgr().Play(soundId); }
+
+IScriptHost* CGameShell::GetScriptHost() { return &GetGameScriptHost(); }

@@ -2,7 +2,7 @@
 // The world's view of the game shell (world/world_shell.h) over the game context: the device,
 // the key hold counters, the screen size, the pointer through the platform's input, the control
 // switch and the cursor image, the session's money and event board, the main menu and game over,
-// and the sound table.
+// the sound table, and the game's script host (game/script_host.h) for the world's scripts.
 // One process-wide instance; the session's world is made with it.
 
 #include "game/motion_context.h"
@@ -24,6 +24,7 @@ class CGameShell : public IWorldShell {
   CMoney& GetMoney() override;
   void PostEvent(const std::string& kind, const std::string& param) override;
   void PlaySound(const std::string& soundId) override;
+  IScriptHost* GetScriptHost() override;
 
  private:
   CGameMotionContext motions_;

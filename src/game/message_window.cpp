@@ -1,5 +1,7 @@
 #include "game/message_window.h"
 
+#include "core/sjis_scan.h"
+
 #include "game/game_context.h"
 #include "game/game_session.h"
 #include "data/config.h"
@@ -9,6 +11,15 @@
 
 namespace {
 
+// The first character boundary at or after pos, stepping from the start of the line that holds
+// it (a line starts on a boundary), so that a cut never leaves a lone trail byte.
+std::size_t SjisBoundaryAtOrAfter(const std::string& text, std::size_t pos) {
+  const std::size_t lineStart = pos == 0 ? 0 : text.rfind('\n', pos - 1);
+  std::size_t i = lineStart == std::string::npos ? 0 : lineStart + 1;
+  while (i < pos) i += SjisCharLength(text, i);
+  return i;
+}
+
 ITexture* LookUpImage(const std::string& id) { return GetTexture(id); }
 
 }  // namespace
@@ -16,6 +27,14 @@ ITexture* LookUpImage(const std::string& id) { return GetTexture(id); }
 void CMessageWindow::AddLine(std::string_view line) {
   text_.append(line);
   text_.push_back('\n');
+  if (text_.size() <= kMaxTextBytes) return;
+  // The first line break from which on the rest fits; text_ ends with one, so there is one.
+  std::size_t cut = text_.size() - kMaxTextBytes;
+  if (cut > 0 && text_[cut - 1] != '\n') {
+    const std::size_t next = text_.find('\n', cut);
+    cut = next + 1 < text_.size() ? next + 1 : SjisBoundaryAtOrAfter(text_, cut);
+  }
+  text_.erase(0, cut);
 }
 
 void CMessageWindow::Draw() { Draw(GetSprite(), GetLargeFont(), LookUpImage); }

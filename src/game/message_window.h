@@ -23,8 +23,11 @@ class CMessageWindow {
   virtual ~CMessageWindow() = default;
 
   // Appends a Shift-JIS line and its "\n" (script command msg, and a script line that is not a
-  // command).
+  // command). A script that appends every frame without clearing would grow the text without
+  // end: past kMaxTextBytes whole lines go from the front (a single line longer than that keeps
+  // its last kMaxTextBytes bytes, from a character boundary on).
   void AddLine(std::string_view line);
+  static constexpr std::size_t kMaxTextBytes = 64 * 1024;
   // Empties the text (msg_clear).
   void Clear() { text_.clear(); }
   const std::string& Text() const { return text_; }

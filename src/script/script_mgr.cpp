@@ -1,15 +1,24 @@
 #include "script/script_mgr.h"
 
+#include <array>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
+#include "core/process_state.h"
 #include "data/convert.h"
+#include "data/event_log.h"
 #include "data/file_system.h"
 #include "data/loader.h"
 #include "data/process_exit.h"
 #include "data/report.h"
+#include "data/script_line.h"
 #include "data/sjis.h"
 #include "data/table_loader.h"
+#include "script/operand.h"
+#include "script/script_host.h"
+#include "script/script_parser.h"
 
 namespace {
 
@@ -22,11 +31,15 @@ const char* ScanTo(const char* p, char stop) {
   return p;
 }
 
+// The row of a command word in the interpreter's table; -1 for none.
+std::int16_t FindCommand(const std::string& word);
+
 }  // namespace
 
 Script::Script(std::string textIn, std::int32_t lineNumberIn)
     : text(std::move(textIn)), lineNumber(lineNumberIn), words(SplitScriptWords(text)) {
   if (!words.empty()) command = words[0];
+  commandIndex = FindCommand(command);
 }
 
 std::vector<std::string> SplitScriptWords(const std::string& line) {
@@ -72,7 +85,6 @@ bool ScriptMgr::Load(const std::string& fileName) {
   return true;
 }
 
-void ScriptMgr::Update() {}
 
 void ScriptMgr::SetOwner(IScriptObject* object) {
   owner_ = object;
@@ -85,6 +97,8 @@ void ScriptMgr::Search(const std::string& label) {
     if (command == "eof") break;
     if (command == label) {
       pc_ = static_cast<std::int32_t>(i);
+      lastLabel_ = label;
+      if (EventLog::Get().IsOpen()) Log("jump " + SjisToUtf8(label));
       return;
     }
   }
@@ -103,5 +117,347 @@ void ScriptMgr::ForgetObject(const IScriptObject* object) {
     current_ = nullptr;
   } else if (current_ == object) {
     current_ = owner_;
+  }
+}
+
+std::int32_t ScriptMgr::GetCurrentLineNumber() const {
+  if (pc_ < 0 || static_cast<std::size_t>(pc_) >= lines_.size()) return 0;
+  return lines_[static_cast<std::size_t>(pc_)]->lineNumber;
+}
+
+void ScriptMgr::Log(const std::string& details) const {
+  EventLog& log = EventLog::Get();
+  if (!log.IsOpen()) return;
+  std::int32_t line = executing_ != nullptr ? executing_->lineNumber : GetCurrentLineNumber();
+  log.Write("script", SjisToUtf8(fileName_) + ":" + std::to_string(line) + " " + details);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The interpreter.
+
+namespace {
+
+bool g_trace = false;
+
+const ProcessStateReset kScriptTraceReset("script trace", ResetStage::World, [] { g_trace = false; });
+
+// What a command does to the program counter and the turn.
+enum class Flow {
+  Continue,  // the next line, in this turn
+  Yield,     // the next line, in a later turn
+  Restart,   // the first line, in a later turn
+};
+
+// The words of the line being executed, as many as its command reads: a word the line does not
+// have reads as "".
+constexpr std::size_t kMaxCommandWords = 5;
+const std::string kNoWord;
+
+struct Args {
+  const Script& line;
+  std::array<const std::string*, kMaxCommandWords> words;
+  const std::string& operator[](std::size_t i) const { return *words[i]; }
+};
+
+using Handler = Flow (*)(ScriptMgr&, const Args&);
+
+struct Command {
+  const char* word;
+  std::uint8_t words;  // the command word included
+  Handler run;
+};
+
+}  // namespace
+
+void SetScriptTrace(bool on) { g_trace = on; }
+bool IsScriptTraceOn() { return g_trace; }
+
+// The command table and its handlers, which reach into the script (a friend of ScriptMgr).
+struct ScriptCommands {
+  static const std::array<Command, 54>& Table();
+
+  static IScriptHost& Host(ScriptMgr& s) { return *s.host_; }
+  static IScriptObject& Current(ScriptMgr& s) { return *s.current_; }
+
+  // Handlers that switch to another mode or start a timed action of the current object.
+  template <void (IScriptHost::*F)()>
+  static Flow HostYield(ScriptMgr& s, const Args&) {
+    (Host(s).*F)();
+    return Flow::Yield;
+  }
+  template <void (IScriptHost::*F)()>
+  static Flow HostContinue(ScriptMgr& s, const Args&) {
+    (Host(s).*F)();
+    return Flow::Continue;
+  }
+  template <void (IScriptHost::*F)(const std::string&)>
+  static Flow HostWord(ScriptMgr& s, const Args& a) {
+    (Host(s).*F)(a[1]);
+    return Flow::Continue;
+  }
+  template <void (IScriptObject::*F)()>
+  static Flow ObjectYield(ScriptMgr& s, const Args&) {
+    (Current(s).*F)();
+    return Flow::Yield;
+  }
+
+  // A screen the game does not have yet: the line is noted and skipped.
+  static Flow Pending(ScriptMgr& s, const Args& a) {
+    s.Log("pending " + SjisToUtf8(a[0]));
+    return Flow::Continue;
+  }
+
+  static Flow LoadBgm(ScriptMgr& s, const Args& a, bool byId) {
+    const bool loaded = byId ? Host(s).LoadBgmId(a[1]) : Host(s).LoadBgm(a[1]);
+    // The music player has reported the failure; the game cannot go on without its music.
+    if (!loaded) ExitProcess(1);
+    return Flow::Continue;
+  }
+
+  static Flow Turn(ScriptMgr& s, const Args& a, bool rotate) {
+    CScriptParser parser;
+    parser.Parse(a.line.words);
+    if (rotate) {
+      Current(s).StartRotate(parser.speed, parser.max, parser.axis);
+    } else {
+      Current(s).StartMove(parser.speed, parser.max, parser.axis);
+    }
+    return Flow::Yield;
+  }
+
+  // Jumps when the comparison fails.
+  static Flow JumpUnless(ScriptMgr& s, bool holds, const std::string& label) {
+    if (!holds) s.Search(label);
+    return Flow::Continue;
+  }
+
+  static Flow JumpOnEvent(ScriptMgr& s, const char* kind, const Args& a) {
+    if (Host(s).TakeEvent(kind, a[1])) s.Search(a[2]);
+    return Flow::Continue;
+  }
+};
+
+const std::array<Command, 54>& ScriptCommands::Table() {
+  using C = ScriptCommands;
+  using H = IScriptHost;
+  using O = IScriptObject;
+  // In the order the game tests them; every word is compared exactly, so the order decides
+  // nothing but that message text comes last.
+  static const std::array<Command, 54> table = {{
+      {"eof", 1, [](ScriptMgr&, const Args&) { return Flow::Restart; }},
+      {"end", 1, [](ScriptMgr&, const Args&) { return Flow::Restart; }},
+      {"title", 1, [](ScriptMgr& s, const Args&) {
+         Host(s).Title();
+         return Flow::Restart;
+       }},
+      {"ending", 1, [](ScriptMgr& s, const Args&) {
+         Host(s).Ending();
+         return Flow::Restart;
+       }},
+      {"save_point", 1, &C::Pending},
+      {"delete", 1, [](ScriptMgr& s, const Args&) {
+         Current(s).Kill();
+         s.current_ = s.owner_;
+         return Flow::Restart;
+       }},
+      {"display", 2, [](ScriptMgr& s, const Args& a) {
+         Current(s).SetDisplay(ToBool(a[1]));
+         return Flow::Continue;
+       }},
+      {"op_other_object", 2, [](ScriptMgr& s, const Args& a) {
+         IScriptObject* other = Host(s).FindObjectByUniqueId(a[1]);
+         if (other == nullptr) {
+           ShowInfo(Utf8ToSjis("ユニークIDが見つかりませんでした:") + a[1], "ScriptMgr::Update2");
+           ExitProcess(1);
+         }
+         s.current_ = other;
+         return Flow::Continue;
+       }},
+      {"op_self_object", 1, [](ScriptMgr& s, const Args&) {
+         s.current_ = s.owner_;
+         return Flow::Continue;
+       }},
+      {"change_model", 2, [](ScriptMgr& s, const Args& a) {
+         Current(s).SetModel(a[1]);
+         return Flow::Continue;
+       }},
+      {"load_bgm", 2, [](ScriptMgr& s, const Args& a) { return LoadBgm(s, a, false); }},
+      {"load_bgm_id", 2, [](ScriptMgr& s, const Args& a) { return LoadBgm(s, a, true); }},
+      {"play_bgm", 1, &C::HostContinue<&H::PlayBgm>},
+      {"stop_bgm", 1, &C::HostContinue<&H::StopBgm>},
+      {"store_bgm", 1, &C::HostContinue<&H::StoreBgm>},
+      {"pull_out_bgm", 1, &C::HostContinue<&H::PullOutBgm>},
+      {"play_sound", 2, &C::HostWord<&H::PlaySound>},
+      {"load_scene", 1, [](ScriptMgr& s, const Args& a) {
+         CScriptParser parser;
+         parser.Parse(a.line.words);
+         Host(s).RequestSceneChange(parser.fileName, parser.pos, parser.angleY);
+         return Flow::Restart;
+       }},
+      {"transition_in", 1, &C::HostYield<&H::TransitionIn>},
+      {"transition_out", 1, &C::HostYield<&H::TransitionOut>},
+      {"input_box_do", 1, &C::HostYield<&H::OpenInputBox>},
+      {"input_box_set_caption", 2, &C::HostWord<&H::SetInputBoxCaption>},
+      {"input_box_set_value", 2, &C::HostWord<&H::SetInputBoxValue>},
+      {"if_var", 5, [](ScriptMgr& s, const Args& a) {
+         const std::int32_t left = EvaluateOperand(a[1], s.current_, s.host_);
+         const std::int32_t right = EvaluateOperand(a[3], s.current_, s.host_);
+         return JumpUnless(s, Compare(a[2], left, right), a[4]);
+       }},
+      {"set_var", 3, [](ScriptMgr& s, const Args& a) {
+         SetVar(a[1], a[2], s.current_, s.host_);
+         return Flow::Continue;
+       }},
+      {"add_var", 3, [](ScriptMgr& s, const Args& a) {
+         AddVar(a[1], a[2], s.current_, s.host_);
+         return Flow::Continue;
+       }},
+      {"if_use_item", 3, [](ScriptMgr& s, const Args& a) { return JumpOnEvent(s, "if_use_item", a); }},
+      {"if_dead_npc", 3, [](ScriptMgr& s, const Args& a) { return JumpOnEvent(s, "if_dead_npc", a); }},
+      {"goto", 2, [](ScriptMgr& s, const Args& a) {
+         s.Search(a[1]);
+         return Flow::Continue;
+       }},
+      {"if_item", 5, [](ScriptMgr& s, const Args& a) {
+         const std::int32_t count = Host(s).GetItemCount(a[1]);
+         const std::int32_t right = EvaluateOperand(a[3], s.current_, s.host_);
+         return JumpUnless(s, Compare(a[2], count, right), a[4]);
+       }},
+      {"add_item", 3, [](ScriptMgr& s, const Args& a) {
+         Host(s).AddItem(a[1], ToInt(a[2]));
+         return Flow::Continue;
+       }},
+      {"init_select", 2, [](ScriptMgr& s, const Args& a) {
+         Host(s).InitSelect(ToInt(a[1]));
+         return Flow::Continue;
+       }},
+      {"add_select", 3, [](ScriptMgr& s, const Args& a) {
+         Host(s).AddSelect(a[1], a[2]);
+         return Flow::Continue;
+       }},
+      {"add_select_ex", 4, [](ScriptMgr& s, const Args& a) {
+         Host(s).AddSelectWithCount(a[1], a[2], ToInt(a[3]));
+         return Flow::Continue;
+       }},
+      {"do_select", 1, [](ScriptMgr& s, const Args&) {
+         // A list without cells could never be decided: the choice would hold the game forever.
+         if (Host(s).GetSelectCount() < 1) {
+           s.Log("empty-select");
+           return Flow::Continue;
+         }
+         Host(s).DoSelect();
+         return Flow::Yield;
+       }},
+      {"jump_select", 1, [](ScriptMgr& s, const Args&) {
+         const std::string id = Host(s).GetDecidedSelectId();
+         // A cell without an id names no label; the search would end the game.
+         if (id.empty()) {
+           s.Log("no-select-id");
+         } else {
+           s.Search(id);
+         }
+         return Flow::Continue;
+       }},
+      {"init_shop", 1, &C::HostContinue<&H::InitShop>},
+      {"add_shop_item", 2, &C::HostWord<&H::AddShopItem>},
+      {"do_shop", 1, &C::Pending},
+      {"go_menu", 1, &C::HostYield<&H::GoMenu>},
+      {"wait", 2, [](ScriptMgr& s, const Args& a) {
+         Current(s).Wait(ToInt(a[1]));
+         return Flow::Yield;
+       }},
+      {"wait_all", 2, [](ScriptMgr& s, const Args& a) {
+         Host(s).WaitAll(ToInt(a[1]));
+         return Flow::Yield;
+       }},
+      {"click_wait", 1, &C::ObjectYield<&O::WaitClick>},
+      {"contact_wait", 1, &C::ObjectYield<&O::WaitTouch>},
+      {"on", 1, &C::HostContinue<&H::EnableControl>},
+      {"off", 1, &C::HostContinue<&H::DisableControl>},
+      {"rot", 1, [](ScriptMgr& s, const Args& a) { return Turn(s, a, true); }},
+      {"move", 1, [](ScriptMgr& s, const Args& a) { return Turn(s, a, false); }},
+      {"face_to_player", 1, &C::ObjectYield<&O::FacePlayer>},
+      {"disp_money", 2, [](ScriptMgr& s, const Args& a) {
+         Host(s).SetMoneyVisible(ToBool(a[1]));
+         return Flow::Continue;
+       }},
+      {"set_player_name", 1, &C::HostContinue<&H::SetPlayerNameFromInputBox>},
+      {"msg_wait", 1, &C::HostYield<&H::MessageWait>},
+      {"msg_clear", 1, &C::HostContinue<&H::ClearMessage>},
+      {"msg", 2, &C::HostWord<&H::AppendMessage>},
+  }};
+  return table;
+}
+
+namespace {
+
+std::int16_t FindCommand(const std::string& word) {
+  static const std::unordered_map<std::string_view, std::int16_t> index = [] {
+    std::unordered_map<std::string_view, std::int16_t> words;
+    const auto& table = ScriptCommands::Table();
+    for (std::size_t i = 0; i < table.size(); ++i) words.emplace(table[i].word, static_cast<std::int16_t>(i));
+    return words;
+  }();
+  const auto found = index.find(word);
+  return found != index.end() ? found->second : -1;
+}
+
+}  // namespace
+
+bool ScriptMgr::Update2() {
+  if (host_ == nullptr || current_ == nullptr || lines_.empty()) return false;
+  if (pc_ < 0 || static_cast<std::size_t>(pc_) >= lines_.size()) {
+    pc_ = 0;
+    return false;
+  }
+  const Script& line = *lines_[static_cast<std::size_t>(pc_)];
+  const ScriptLineScope where(fileName_, line.lineNumber);
+  // Put back however the line ends: a fatal exit may unwind through here (the fuzz targets').
+  struct Executing {
+    const Script*& slot;
+    const Script* outer;
+    ~Executing() { slot = outer; }
+  } executing{executing_, executing_};
+  executing_ = &line;
+  if (g_trace) Log(SjisToUtf8(line.command));
+
+  Flow flow = Flow::Continue;
+  if (line.commandIndex < 0) {
+    host_->AppendMessage(line.text);
+  } else {
+    const Command& command = ScriptCommands::Table()[static_cast<std::size_t>(line.commandIndex)];
+    Args args{line, {}};
+    for (std::size_t i = 0; i < kMaxCommandWords; ++i) {
+      args.words[i] = i < command.words && i < line.words.size() ? &line.words[i] : &kNoWord;
+    }
+    flow = command.run(*this, args);
+  }
+
+  switch (flow) {
+    case Flow::Continue:
+      ++pc_;
+      return true;
+    case Flow::Yield:
+      ++pc_;
+      return false;
+    case Flow::Restart:
+      pc_ = 0;
+      return false;
+  }
+  return false;
+}
+
+void ScriptMgr::Update() {
+  if (host_ == nullptr) return;
+  for (std::int32_t n = 0; n < kMaxLinesPerTurn; ++n) {
+    if (!Update2()) {
+      overrunLogged_ = false;
+      return;
+    }
+  }
+  // A loop without a yielding line: the turn ends here and the loop goes on next frame.
+  if (!overrunLogged_) {
+    Log("overrun");
+    overrunLogged_ = true;
   }
 }

@@ -26,3 +26,7 @@ class CVariable {
  protected:
   std::map<std::string, std::int32_t> values_;
 };
+
+// The "tmp." store: one per process, from start to exit. New games and loads keep it and saves
+// never write it; only the process reset empties it.
+CVariable& GetTemporaryVariables();

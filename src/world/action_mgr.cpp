@@ -1,6 +1,7 @@
 #include "world/action_mgr.h"
 
 #include <cmath>
+#include <limits>
 
 #include "script/script_mgr.h"
 #include "world/motion_object.h"
@@ -77,7 +78,9 @@ void ActionMgr::Update() {
       if (accumulated >= limit) SetNormal();
       break;
     case WaitingFrames:
-      --waitCounter;
+      // Saturating: a wait of the lowest count ends as every negative one does, instead of
+      // wrapping to a wait of 2^31 frames.
+      if (waitCounter > std::numeric_limits<std::int32_t>::min()) --waitCounter;
       if (waitCounter < 0) SetNormal();
       break;
     case FacingPlayer: {

@@ -23,6 +23,7 @@
 #include "data/personal_table.h"
 #include "data/process_exit.h"
 #include "data/rand.h"
+#include "data/script_line.h"
 #include "data/start_data.h"
 #include "game/game_context.h"
 #include "game/game_session.h"
@@ -36,6 +37,8 @@
 #include "render/image_table.h"
 #include "render/shader.h"
 #include "render/sprite.h"
+#include "script/script_mgr.h"
+#include "script/variable.h"
 #include "sound/music.h"
 #include "sound/sound_table.h"
 #include "test_support.h"
@@ -143,6 +146,9 @@ class ProcessStateTest : public testing::Test {
          [] { return GetSceneSettings().bgmId.empty() && GetSceneSettings().diffusedLightEnabled; }},
         {"current scene path", [] { SetCurrentScenePath("/data/scene\\field.txt"); },
          [] { return GetCurrentScenePath().empty(); }},
+        {"temporary variables", [] { GetTemporaryVariables().Set("tmp.x", 1); },
+         [] { return GetTemporaryVariables().Empty(); }},
+        {"script trace", [] { SetScriptTrace(true); }, [] { return !IsScriptTraceOn(); }},
         {"scene change request", [] { GetChangeScene().Request("field.txt", {1, 2, 3}, 90); },
          [] { return !GetChangeScene().requested && GetChangeScene().sceneName.empty(); }},
         {"game fonts", [this] {
@@ -221,6 +227,12 @@ class ProcessStateTest : public testing::Test {
            EventLog::Get().SetFrame(12);
          },
          [] { return !EventLog::Get().IsOpen() && EventLog::Get().Frame() == 0; }},
+        {"current script line",
+         [] {
+           static const std::string file = "village.txt";
+           SetCurrentScriptLine({&file, 12});
+         },
+         [] { return GetCurrentScriptLine().file == nullptr && CurrentScriptLineSuffix().empty(); }},
         {"data root", [] { SetDataRoot("/somewhere/else"); }, [] { return GetDataRoot().empty(); }},
         // AResetExitHookNoLongerRuns checks it in a child process: the hook would end this one.
         {"exit hook", [] {}, [] { return true; }},
