@@ -8,6 +8,7 @@
 #include "game/game_session.h"
 #include "game/input_box.h"
 #include "game/message_window.h"
+#include "game/save_screens.h"
 #include "game/screens.h"
 #include "game/select.h"
 #include "sound/music.h"
@@ -68,7 +69,7 @@ void CGameScriptHost::DoShop() { EnterScreenMode(ModeShop); }
 
 void CGameScriptHost::GoMenu() { ::OpenMainMenu(); }
 
-void CGameScriptHost::SavePoint() { EnterScreenMode(ModeSavePoint); }
+void CGameScriptHost::SavePoint() { OpenSavePoint(); }
 
 void CGameScriptHost::Title() { EnterTitle(); }
 
