@@ -419,7 +419,7 @@ TEST_F(Interpreter, OutsideAScriptLineAFatalExitNamesNoLine) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   Load("play_sound a\nend\n");
   script_->Update();  // the line is over: its context with it
-  EXPECT_EXIT(ExitProcess(1), testing::ExitedWithCode(1), "^fatal exit 1\n$");
+  EXPECT_EXIT(ExitProcess(1), testing::ExitedWithCode(1), "^$");
 }
 
 }  // namespace
