@@ -12,6 +12,7 @@
 #include "app/input_script.h"
 #include "app/message_boxes.h"
 #include "app/options.h"
+#include "script/script_mgr.h"
 #include "app/state_dump.h"
 #include "core/process_state.h"
 #include "data/config.h"
@@ -165,6 +166,7 @@ int Program::Run(const PlatformFactories& factories) {
   }
   HideSystemCursor();
   if (options_.showMoney) ctx.moneyVisible = true;
+  SetScriptTrace(options_.traceScripts);
   if (!options_.viewModel.empty()) {
     std::string viewError;
     if (!viewer_.Setup(Utf8ToSjis(options_.viewModel), Utf8ToSjis(options_.viewMotion), options_.hasPose,

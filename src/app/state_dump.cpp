@@ -90,13 +90,8 @@ void WriteScript(JsonWriter& json, const char* key, const ScriptMgr* script) {
   }
   json.BeginObject(key);
   json.String("file", SjisToUtf8(script->GetFileName()));
-  const auto& lines = script->Lines();
-  const std::int32_t pc = script->GetProgramCounter();
-  if (pc >= 0 && static_cast<std::size_t>(pc) < lines.size()) {
-    json.Int("line", lines[static_cast<std::size_t>(pc)]->lineNumber);
-  } else {
-    json.Null("line");
-  }
+  json.Int("line", script->GetCurrentLineNumber());
+  json.String("label", SjisToUtf8(script->GetLastLabel()));
   json.EndObject();
 }
 
@@ -268,6 +263,7 @@ void WriteWorldState(JsonWriter& json) {
 
   WriteScript(json, "commonScript", world.GetCommonScript());
   WriteVariables(json, "globals", GetGameSession().globals);
+  WriteVariables(json, "temps", GetTemporaryVariables());
 
   const CPlayerCameraEx& camera = world.GetPlayerCamera();
   json.BeginObject("camera");

@@ -11,5 +11,6 @@
 // May call: every folder below it (core, platform, data, render, sound, model, collision, script,
 // world). It draws only through render and never includes SDL or OpenGL.
 // Called by: app only.
-// Implements, as they arrive, the parts of the script host (script/script_host.h) that are the
-// game's: messages, choices, money and items, the shop, mode changes, the input box.
+// Implements the script host (script/script_host.h, game/script_host.h) that the world's scripts
+// act through: messages, choices, money and items, the shop's goods, mode changes, the input box,
+// music and sounds, the global variables and the event board.

@@ -34,35 +34,14 @@ class ModelDB;
 class ObjectInitInfo;
 class ScriptMgr;
 
-// The posture of a world object. Every change of it tells the object, whose entry in the world's
-// index then takes the new bounds before the next probe; so every change of CPosture's matrix
-// must be one of these overrides.
+// The posture of a world object. Every change of its matrix tells the object, whose entry in the
+// world's index then takes the new bounds before the next probe.
 class CObjectPosture final : public CPosture {
  public:
   explicit CObjectPosture(IObject& owner) : owner_(owner) {}
 
-  void SetWorldMatrix(const Matrix& m) override;
-  void Set(const Vector3& position, const Quaternion& rotation, const Vector3& scale) override;
-  void SetAngleY(int degrees) override;
-  void SetRotationMatrix(const Matrix& rotation) override;
-  void SetRotation(const Quaternion& rotation) override;
-  void SetPosition(float x, float y, float z) override;
-  void SetScale(float s) override;
-  void SetScaleVector(float x, float y, float z) override;
-  void Move(float x, float y, float z) override;
-  void MultiplyScale(float x, float y, float z) override;
-  void Pitch(float degrees) override;
-  void Yaw(float degrees) override;
-  void Roll(float degrees) override;
-  void Rotate(const Vector3& axis, float degrees) override;
-  void RepeatRotation() override;
-  void MoveRight(float distance) override;
-  void MoveUp(float distance) override;
-  void MoveForward(float distance) override;
-  void Translate(float x, float y, float z) override;
-  void ClearPosition() override;
-  void RemoveScale() override;
-  void ClearRotation() override;
+ protected:
+  void Changed() override;
 
  private:
   IObject& owner_;

@@ -52,48 +52,53 @@ float CPosture::GetAngleY() const {
 }
 
 void CPosture::Set(const Vector3& position, const Quaternion& rotation, const Vector3& scale) {
-  matrix_ = MatrixScaling(scale.x, scale.y, scale.z) * MatrixRotationQuaternion(rotation) * TranslationOf(position);
+  Store(MatrixScaling(scale.x, scale.y, scale.z) * MatrixRotationQuaternion(rotation) * TranslationOf(position));
 }
 
 void CPosture::SetAngleY(int degrees) {
   const float theta = -static_cast<float>(degrees) * kDegreesToRadians;
-  matrix_ = ScaleOf(matrix_) * MatrixRotationY(theta) * TranslationOf(GetPosition());
+  Store(ScaleOf(matrix_) * MatrixRotationY(theta) * TranslationOf(GetPosition()));
 }
 
 void CPosture::SetRotationMatrix(const Matrix& rotation) {
-  matrix_ = ScaleOf(matrix_) * rotation * TranslationOf(GetPosition());
+  Store(ScaleOf(matrix_) * rotation * TranslationOf(GetPosition()));
 }
 
 void CPosture::SetRotation(const Quaternion& rotation) {
+  Matrix m = MatrixRotationQuaternion(rotation);
   const Vector3 p = GetPosition();
-  matrix_ = MatrixRotationQuaternion(rotation);
-  SetPosition(p.x, p.y, p.z);
+  m.m[3][0] = p.x;
+  m.m[3][1] = p.y;
+  m.m[3][2] = p.z;
+  Store(m);
 }
 
 void CPosture::SetPosition(float x, float y, float z) {
-  matrix_.m[3][0] = x;
-  matrix_.m[3][1] = y;
-  matrix_.m[3][2] = z;
+  Matrix m = matrix_;
+  m.m[3][0] = x;
+  m.m[3][1] = y;
+  m.m[3][2] = z;
+  Store(m);
 }
 
-void CPosture::SetScaleVector(float x, float y, float z) { matrix_ = MatrixScaling(x, y, z) * ::RemoveScale(matrix_); }
+void CPosture::SetScaleVector(float x, float y, float z) { Store(MatrixScaling(x, y, z) * ::RemoveScale(matrix_)); }
 
 void CPosture::Move(float x, float y, float z) {
   const Vector3 p = GetPosition();
   SetPosition(p.x + x, p.y + y, p.z + z);
 }
 
-void CPosture::MultiplyScale(float x, float y, float z) { matrix_ = MatrixScaling(x, y, z) * matrix_; }
+void CPosture::MultiplyScale(float x, float y, float z) { Store(MatrixScaling(x, y, z) * matrix_); }
 
 void CPosture::Rotate(const Vector3& axis, float degrees) {
   const float angle = -degrees * kDegreesToRadians;
   const Vector3 p = GetPosition();
   const Matrix turn = TranslationOf(-p) * MatrixRotationAxis(axis, angle) * TranslationOf(p);
   lastTurn_ = turn;
-  matrix_ = matrix_ * turn;
+  Store(matrix_ * turn);
 }
 
-void CPosture::RepeatRotation() { matrix_ = matrix_ * lastTurn_; }
+void CPosture::RepeatRotation() { Store(matrix_ * lastTurn_); }
 
 void CPosture::MoveRight(float distance) {
   const Vector3 v = GetRight() * distance;
@@ -111,14 +116,16 @@ void CPosture::MoveForward(float distance) {
 }
 
 void CPosture::Translate(float x, float y, float z) {
-  matrix_.m[3][0] += x;
-  matrix_.m[3][1] += y;
-  matrix_.m[3][2] += z;
+  Matrix m = matrix_;
+  m.m[3][0] += x;
+  m.m[3][1] += y;
+  m.m[3][2] += z;
+  Store(m);
 }
 
-void CPosture::RemoveScale() { matrix_ = ::RemoveScale(matrix_); }
+void CPosture::RemoveScale() { Store(::RemoveScale(matrix_)); }
 
-void CPosture::ClearRotation() { matrix_ = RemoveRotation(matrix_); }
+void CPosture::ClearRotation() { Store(RemoveRotation(matrix_)); }
 
 namespace {
 const ProcessStateReset kPostureLastTurnReset("posture last turn", ResetStage::World, [] { CPosture::ResetLastTurn(); });

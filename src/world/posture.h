@@ -29,7 +29,7 @@ class CPosture {
   // d + 90 (within atan2's range).
   virtual float GetAngleY() const;
 
-  virtual void SetWorldMatrix(const Matrix& m) { matrix_ = m; }
+  virtual void SetWorldMatrix(const Matrix& m) { Store(m); }
   // scaling(scale) x rotation(rotation) x translation(position).
   virtual void Set(const Vector3& position, const Quaternion& rotation, const Vector3& scale);
   // Keeps scale and position; the rotation becomes a turn about Y by minus degrees.
@@ -67,7 +67,17 @@ class CPosture {
   // The last turn as at process start.
   static void ResetLastTurn() { lastTurn_ = Matrix{}; }
 
+ protected:
+  // Called after every change of the matrix, whichever operation made it (the world's index of
+  // object bounds listens here).
+  virtual void Changed() {}
+
  private:
+  void Store(const Matrix& m) {
+    matrix_ = m;
+    Changed();
+  }
+
   Matrix matrix_;
   static Matrix lastTurn_;
 };

@@ -1,11 +1,11 @@
 # The player and the goblins through the real program, with a fixed seed: in the village, W walks
 # the player along its heading at the steady walking speed with the walk motion, and the pointer
-# on a villager who waits for a click shows the found cursor; on a copy of the demo that starts
-# in the field, a goblin walks up to the player standing still and hits it for its attack minus
-# the player's defence; the player's blows in attack mode (Q, then left clicks) take attack minus
-# defence from a goblin, which plays its death, leaves the world and pays its experience and
-# gold; a player that only stands there is beaten, and the game-over screen shows the world
-# through the orbit camera.
+# in front of a villager waiting for a click shows the found cursor; on a copy of the demo that starts in the field,
+# a goblin walks up to the player standing still and hits it for its attack minus the player's
+# defence; the player's blows in attack mode (Q, then left clicks) take attack minus defence from
+# a goblin, which plays its death, leaves the world and pays its experience and gold; a player
+# that only stands there is beaten, and the game-over screen shows the world through the orbit
+# camera.
 source "$(dirname "$0")/lib.sh" "$@"
 
 # play ROOT INPUT FRAMES [OPTIONS...]: one run of the program with the seed every run here uses.
@@ -84,8 +84,8 @@ printf '%s\n8 move 365 240\n10 down W\n21 up W\n' "$START" > "$WORK/search.txt"
 play "$DEMO" "$WORK/search.txt" 40 --state "40:$WORK/walk40.json"
 W40="$WORK/walk40.json"
 expect_eq "motion after W" "$(json_get "$W40" 's["player"]["motion"]')" "idle"
-# The villager is within the search range and under the pointer; his script waits for a click
-# there, so the cursor is the found cursor.
+# The villager is within the search range and under the pointer, and his script waits for a
+# click: the found cursor.
 near="$(json_get "$W40" '(lambda p, v: (p[0] - v[0]) ** 2 + (p[2] - v[2]) ** 2 < s["config"]["search_ray_length"] ** 2)(s["player"]["position"], next(o for o in s["objects"] if o["uniqueId"] == "villager1")["position"])')"
 expect_eq "villager within the search range" "$near" "True"
 expect_eq "pointer at the centre" "$(json_get "$W40" 's["pointer"]')" "[320, 240]"

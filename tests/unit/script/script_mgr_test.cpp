@@ -9,6 +9,7 @@
 #include "data/data_test_util.h"
 #include "data/process_exit.h"
 #include "data/sjis.h"
+#include "script/script_fakes.h"
 #include "script/script_host.h"
 #include "script/script_mgr.h"
 #include "script/variable.h"
@@ -39,6 +40,13 @@ TEST(ScriptWords, SplitAsScriptsWriteThem) {
       {"line feed ends the line", "msg a\nb", {"msg", "a"}},
       {"quoted word ends at a line feed", "msg \"a\nb\"", {"msg", "a"}},
       {"double-byte text stays whole", "msg " + so + " " + so + "\"", {"msg", so, so + "\""}},
+      {"a label with a trail byte '|'", "*\x83\x7C \x83\x7C|", {"*\x83\x7C", "\x83\x7C|"}},
+      // A lead byte before a byte that ends no character is a byte of its own: it never takes
+      // the quote or the space after it.
+      {"a lead byte before a closing quote", "msg \"\x83\" x", {"msg", "\x83", "x"}},
+      {"a lead byte before an opening quote", "msg \x83\"a b\"", {"msg", "\x83\"a", "b\""}},
+      {"a lead byte before a space", "msg \x83 x", {"msg", "\x83", "x"}},
+      {"a lead byte at the end", "msg \x83", {"msg", "\x83"}},
   };
   for (const WordCase& c : cases) EXPECT_EQ(SplitScriptWords(c.line), c.words) << c.name;
 }
@@ -53,6 +61,10 @@ TEST(ScriptWords, AreCutTo511BytesNeverInsideADoubleByteCharacter) {
   const Words cut = SplitScriptWords(word);
   ASSERT_EQ(cut.size(), 1u);
   EXPECT_EQ(cut[0], std::string(510, 'b'));
+  // 600 bytes of ア: 255 whole characters.
+  std::string wide;
+  for (int i = 0; i < 300; ++i) wide += "\x83\x41";
+  EXPECT_EQ(SplitScriptWords("msg " + wide)[1], wide.substr(0, 510));
   // Exactly 511 bytes are kept as they are.
   EXPECT_EQ(SplitScriptWords(std::string(509, 'b') + "\x83\x41")[0], std::string(509, 'b') + "\x83\x41");
 }
@@ -84,6 +96,7 @@ struct LoadCase {
   const char* name;
   std::string file;
   std::vector<std::pair<std::string, std::int32_t>> lines;  // "eof" with 0 is appended to each
+  std::vector<Words> words = {};                           // when given, each line's words
 };
 
 TEST_F(ScriptFile, LoadingKeepsCommandsAndDropsBlankLinesAndComments) {
@@ -99,6 +112,14 @@ TEST_F(ScriptFile, LoadingKeepsCommandsAndDropsBlankLinesAndComments) {
       {"an indented comment marker is a comment", "   //x\nz", {{"z", 2}}},
       {"Ctrl-Z ends the text", "a\nb\x1A\nc\n", {{"a", 1}, {"b", 2}}},
       {"empty file", "", {}},
+      {"a lone CR stays in its line", "msg a\rb\rend\n", {{"msg a\rb\rend", 1}}, {{"msg", "a\rb\rend"}}},
+      {"a NUL ends its line", std::string("msg a\0b\nend\n", 12), {{"msg a", 1}, {"end", 2}}},
+      {"quoted words, an empty one and an unclosed one",
+       "msg \"two words\" \"\"\r\nmsg \"open\r\n",
+       {{"msg \"two words\" \"\"", 1}, {"msg \"open", 2}},
+       {{"msg", "two words", ""}, {"msg", "open"}}},
+      {"a label with ソ stays whole", "goto *\x83\x5C\n*\x83\x5C x\n", {{"goto *\x83\x5C", 1}, {"*\x83\x5C x", 2}},
+       {{"goto", "*\x83\x5C"}, {"*\x83\x5C", "x"}}},
   };
   for (const LoadCase& c : cases) {
     Write("script/s.txt", c.file);
@@ -109,6 +130,9 @@ TEST_F(ScriptFile, LoadingKeepsCommandsAndDropsBlankLinesAndComments) {
     for (const auto& [text, number] : c.lines) expected.push_back({text, number});
     expected.push_back({"eof", 0});
     EXPECT_EQ(LinesOf(script), expected) << c.name;
+    for (std::size_t i = 0; i < c.words.size() && i < script.Lines().size(); ++i) {
+      EXPECT_EQ(script.Lines()[i]->words, c.words[i]) << c.name << " line " << i;
+    }
     EXPECT_EQ(script.GetProgramCounter(), 0) << c.name;
     EXPECT_EQ(script.Lines().back()->command, "eof") << c.name;
     EXPECT_EQ(script.GetFileName(), "s.txt");
@@ -197,24 +221,7 @@ TEST_F(ScriptFile, AMissingLabelShowsItsBoxAndEndsTheProcessWithCode1) {
   EXPECT_EXIT(empty.Search("x"), testing::ExitedWithCode(1), "");
 }
 
-class FakeObject : public IScriptObject {
- public:
-  const std::string& GetUniqueId() const override { return id_; }
-  CVariable& GetVariables() override { return variables_; }
-  void Kill() override {}
-  void SetDisplay(bool) override {}
-  void SetModel(const std::string&) override {}
-  void Wait(std::int32_t) override {}
-  void WaitClick() override {}
-  void WaitTouch() override {}
-  void StartRotate(float, float, const std::string&) override {}
-  void StartMove(float, float, const std::string&) override {}
-  void FacePlayer() override {}
-
- private:
-  std::string id_;
-  CVariable variables_;
-};
+using script_test::FakeObject;
 
 TEST(ScriptObjects, TheCurrentObjectFallsBackToTheOwnerWhenItLeaves) {
   FakeObject owner, other, third;

@@ -135,21 +135,8 @@ class ActionsTest : public world_test::WorldTest {
     return *Add("static", Info(modelId, "", at));
   }
 
-  void OpenLog() {
-    logPath_ = (root_ / "events.log").string();
-    ASSERT_TRUE(EventLog::Get().Open(logPath_));
-  }
-  // The log's lines without their frame numbers.
-  std::vector<std::string> LogLines() {
-    EventLog::Get().Close();
-    std::ifstream in(logPath_);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(line.find(' ') + 1));
-    return lines;
-  }
 
   CCollisionMeshFactory meshes_;
-  std::string logPath_;
 };
 
 // ---- the body collision ----

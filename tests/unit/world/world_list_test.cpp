@@ -48,18 +48,6 @@ class ForgetfulScript : public ScriptMgr {
 
 class WorldList : public WorldTest {
  protected:
-  void OpenLog() {
-    logPath_ = (root_ / "events.log").string();
-    ASSERT_TRUE(EventLog::Get().Open(logPath_));
-  }
-  // The log's lines without their frame numbers.
-  std::vector<std::string> LogLines() {
-    EventLog::Get().Close();
-    std::ifstream in(logPath_);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(line.find(' ') + 1));
-    return lines;
-  }
   std::vector<std::string> UniqueIds() const {
     std::vector<std::string> ids;
     for (const auto& object : world_.Objects()) ids.push_back(object->GetUniqueId());
@@ -70,7 +58,6 @@ class WorldList : public WorldTest {
                 {"m_npc", "npc.dae", TriangleModel(1), "regist_class_id=npc\n"}});
   }
 
-  std::string logPath_;
 };
 
 TEST_F(WorldList, KilledObjectsLeaveDuringTheWalkAndOnlySurvivorsPostUpdate) {

@@ -9,11 +9,13 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "data/data_test_util.h"
+#include "data/event_log.h"
 #include "model/model_db.h"
 #include "model/frame.h"
 #include "model/model_test_util.h"
@@ -116,6 +118,20 @@ struct ModelRecord {
 
 class WorldTest : public DataRootTest {
  protected:
+  // The event log into the test's root, and its lines since then without their frame numbers.
+  void OpenLog() {
+    logPath_ = (root_ / "events.log").string();
+    ASSERT_TRUE(EventLog::Get().Open(logPath_));
+  }
+  std::vector<std::string> LogLines() {
+    EventLog::Get().Close();
+    std::ifstream in(logPath_);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(line.find(' ') + 1));
+    return lines;
+  }
+  std::string logPath_;
+
   void TearDown() override {
     world_.ClearObjects();
     world_.SetCommonScript(nullptr);
