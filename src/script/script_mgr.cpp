@@ -291,7 +291,7 @@ const std::array<Command, 54>& ScriptCommands::Table() {
          Host(s).Ending();
          return Flow::Restart;
        }},
-      {"save_point", 1, &C::Pending},
+      {"save_point", 1, &C::HostYield<&H::SavePoint>},
       {"delete", 1, [](ScriptMgr& s, const Args&) {
          Current(s).Kill();
          s.current_ = s.owner_;
