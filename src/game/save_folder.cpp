@@ -148,6 +148,8 @@ const std::string& GetSaveFolder() {
   return state.folder;
 }
 
+void ForgetSaveFolder() { State() = SaveFolderState{}; }
+
 bool MakeSaveFolder() {
   const std::string& folder = GetSaveFolder();
   if (IsFolder(folder)) return true;

@@ -17,6 +17,9 @@ void ChooseSaveFolder();
 // The folder in force, a host path ending in '/'. Decided silently on first use when
 // ChooseSaveFolder has not run (tests).
 const std::string& GetSaveFolder();
+// The next GetSaveFolder decides again, for the data root in force then (tests and benchmarks that
+// change the data root).
+void ForgetSaveFolder();
 // Creates the folder (and, for the user's data folder, its parents); true when it exists.
 bool MakeSaveFolder();
 

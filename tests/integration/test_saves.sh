@@ -20,6 +20,7 @@ if_var g.ready == 0 *playing
 set_var g.ready 1
 set_var g.door -7
 add_item どくけし 2
+end
 *playing
 end
 SCRIPT
@@ -65,7 +66,7 @@ ROOT="$WORK/game"
 make_root "$ROOT"
 mkdir -p "$ROOT/save/save3.txt"
 play saves "$ROOT" 100 --frame-clock --state 14:"$WORK/s14.json" --state 17:"$WORK/s17.json" \
-  --state 70:"$WORK/s70.json" --state 90:"$WORK/s90.json" --state 96:"$WORK/s96.json"
+  --state 70:"$WORK/s70.json" --state 90:"$WORK/s90.json" --state 96:"$WORK/s96.json" --screenshot 91:"$WORK/load.png"
 
 grep -qx "save folder: $ROOT/save/" "$WORK/saves.out" || fail "where the saves go: $(grep 'save folder' "$WORK/saves.out")"
 expect_eq "the save folder in the state" "$(json_get "$WORK/s70.json" 's["saveFolder"]')" "$ROOT/save/"
@@ -85,6 +86,10 @@ logged saves "20 mode 4 5"
 logged saves "70 save save1.txt ok"
 expect_eq "the load list" "$(json_get "$WORK/s90.json" '(s["mode"], s["music"]["track"], s["selectList"]["captions"][:4])')" \
   "(3, 'load.mid', ['1:ユウ Lv1\n 00:00:02', '2:ユウ Lv1\n 00:00:00', '3:no data', '4:no data'])"
+# The load screen is the picture "load" but for the list's panel (180 x 256 in the middle), the
+# cursor at the pointer and the debug overlay.
+python3 "$SOURCE_DIR/tests/integration/png.py" compare "$WORK/load.png" "$ROOT/image/load.png" \
+  --exclude 320 336 32 32 --exclude 0 0 200 48 --exclude 230 112 180 256 || fail "the load screen is not the load picture"
 logged saves "93 load save3.txt missing"
 logged saves "96 load save1.txt ok"
 logged saves "96 mode 3 5"
