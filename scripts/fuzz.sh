@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for a given time:  scripts/fuzz.sh TARGET SECONDS [--keep] [LIBFUZZER_OPTION...]
 # TARGET is a name of fuzz/CMakeLists.txt (table, config, start_data, item_table, personal_table,
-# collada, motion, effect, input_script, script, scene). Builds the libFuzzer targets with clang into build-fuzz/ and fuzzes a scratch
+# collada, motion, effect, input_script, script, operand, scene, save). Builds the libFuzzer targets with clang into build-fuzz/ and fuzzes a scratch
 # copy of fuzz/corpus/TARGET, so the committed corpus stays as it is; with --keep the new inputs
 # are merged into the committed corpus at the end (only those that add coverage). A crashing
 # input is written to build-fuzz/findings/TARGET/.

@@ -92,12 +92,14 @@ void PutFloat(std::string& out, float v) {
 }
 
 void PutText(std::string& out, const std::string& text) {
-  const std::string cut = text.size() > kMaxTextBytes ? CutSjis(text, kMaxTextBytes) : std::string();
-  const std::string& bytes = text.size() > kMaxTextBytes ? cut : text;
-  const auto count = static_cast<std::uint32_t>(bytes.size());
+  if (text.size() > kMaxTextBytes) {
+    PutText(out, CutSjis(text, kMaxTextBytes));
+    return;
+  }
+  const auto count = static_cast<std::uint32_t>(text.size());
   out.push_back(static_cast<char>(count & 0xFF));
   out.push_back(static_cast<char>((count >> 8) & 0xFF));
-  out.append(bytes);
+  out.append(text);
 }
 
 }  // namespace
@@ -173,7 +175,7 @@ void ReadSave(std::string_view bytes, CLoadPlayerInfo& record) {
 std::string WriteSave(const CLoadPlayerInfo& header, const CItemMgr& items, const CEquipMgr* equip,
                       const CVariable& variables) {
   std::string out;
-  // Twelve bytes an entry besides the names covers the usual save in one allocation.
+  // Room for the usual save in one allocation: names of up to eighteen bytes.
   out.reserve(128 + items.Items().size() * 24 + variables.Values().size() * 24);
   PutText(out, header.name);
   PutInt(out, header.maxHp);

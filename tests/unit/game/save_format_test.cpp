@@ -202,6 +202,18 @@ TEST_F(SaveFormatTest, AlwaysSixEquipmentNamesAreWrittenWhateverTheEquipmentHold
   EXPECT_EQ(again.Write(), Join(noSlots));
 }
 
+TEST_F(SaveFormatTest, ATextLongerThanItsCountCanSayIsCutOnACharacterBoundary) {
+  Loaded save(Join(Golden()));
+  std::string name;
+  for (int i = 0; i < 35000; ++i) name += S("ソ");  // 70000 bytes
+  save.record.name = name;
+  const std::string bytes = save.Write();
+  EXPECT_EQ(static_cast<unsigned char>(bytes[0]) | static_cast<unsigned char>(bytes[1]) << 8, 65534);
+  Loaded again(bytes);
+  EXPECT_EQ(again.record.name, name.substr(0, 65534));
+  EXPECT_EQ(again.record.maxHp, 120);
+}
+
 // For every length the file could be cut at: each field that ends before the cut reads as
 // written, each that begins after it as zero or empty, and one cut inside reads as zero (a number)
 // or the bytes of it that are there (a text).
