@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the demo game's scene files (demo/scene/*.txt, Shift-JIS with CR LF line ends).
+"""Writes the demo game's scene files (demo/scene/*.txt) and the scripts of the gates between
+them (demo/script/village_gate.txt, field_gate.txt), Shift-JIS with CR LF line ends.
 
     python3 tools/make_demo_scenes.py [DEMO_DIR]
 
@@ -104,6 +105,15 @@ class Scene:
         self.record(model_id="rock", unique_id=uid, pos=vec((x, y, z)), scale=vec((size, size, size)),
                     angle=vec(quaternion_y(turn)))
 
+    def gate(self, uid, x, z, script):
+        """A door to another scene across a path's end: two firs as its posts and, between them, a
+        hidden rock (display=false: not drawn, but the player still runs into it) whose script
+        waits for that touch."""
+        self.tree(uid + "_post1", x + GATE_HALF_WIDTH, z)
+        self.tree(uid + "_post2", x - GATE_HALF_WIDTH, z)
+        self.record(model_id="rock", unique_id=uid, script_file_name=script, display="false",
+                    pos=vec((x, ground_at(x, z) - SINK, z)), scale=vec(GATE_SCALE))
+
     def goblin(self, uid, personal, x, z, turn):
         """A goblin of the field: no script, its AI comes from its personal entry."""
         self.record(model_id="goblin", unique_id=uid, personal_id=personal,
@@ -113,6 +123,46 @@ class Scene:
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
             f.write(("\r\n".join(self.lines + ["eof"]) + "\r\n").encode("cp932"))
+
+
+# The doors between the village and the field. Each gate stands across the south end of its
+# scene's path, behind where the player arrives, and sends the player to the other scene's
+# arrival point, facing north (-Z, heading 180) into it: the village's arrival is a few steps
+# inside its gate (the camera, 3 units behind the player, stays clear of the gate), the field's
+# is the origin, facing the goblins.
+GATE_HALF_WIDTH = 2.4      # from the gate's centre to each fir
+GATE_SCALE = (3.0, 2.5, 1.0)  # the hidden rock: 4.2 units across the path (the rock is 1.4 wide)
+VILLAGE_GATE = (0.0, 12.5)
+FIELD_GATE = (0.0, 12.0)
+VILLAGE_ARRIVAL = (0.0, 8.0)
+FIELD_ARRIVAL = (0.0, 0.0)
+ARRIVAL_HEADING = 180
+
+
+def gate_script(comment, scene, arrival):
+    """The script of a gate: it waits for the player's touch, takes control away (a held key must
+    not walk the player on), plays the door sound, covers the screen, leaves tmp.door for the
+    common script (which survives the scene change and uncovers the new scene in the next frame)
+    and asks for the other scene. load_scene sends the script back to its first line, and the gate
+    leaves the world with the old scene."""
+    x, z = arrival
+    return [
+        "// " + comment,
+        "// tools/make_demo_scenes.py writes this file with the scenes (the arrival point follows the",
+        "// layout): change the tool, not this file.",
+        "contact_wait",
+        "off",
+        "play_sound door",
+        "transition_in",
+        "set_var tmp.door 1",
+        "load_scene file_name=%s pos=%s angle_y=%d" % (scene, vec((x, ground_at(x, z) + SINK, z)), ARRIVAL_HEADING),
+    ]
+
+
+def write_lines(path, lines):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(("\r\n".join(lines) + "\r\n").encode("cp932"))
 
 
 def village():
@@ -145,6 +195,8 @@ def village():
     s.person("chief", "villager", "村長", "chief.txt", 6.0, -8.5, -90)
     s.person("merchant", "merchant", "商人", "merchant.txt", -2.6, -12.5, 90)
     s.person("innkeeper", "merchant", "宿屋の主人", "innkeeper.txt", 2.0, -15.2, 0)
+    s.comment("the gate to the field at the south end of the path, behind the start")
+    s.gate("village_gate", VILLAGE_GATE[0], VILLAGE_GATE[1], "village_gate.txt")
     return s
 
 
@@ -179,6 +231,8 @@ def field():
     for uid, x, z in FIELD_PACK:
         s.goblin(uid, "ゴブリン", x, z, facing(x, z, 0, 0))
     s.goblin("stray_goblin", "はぐれゴブリン", -9.0, -15.0, 30)
+    s.comment("the gate back to the village, behind the start")
+    s.gate("field_gate", FIELD_GATE[0], FIELD_GATE[1], "field_gate.txt")
     return s
 
 
@@ -186,6 +240,10 @@ def main():
     demo = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo")
     village().write(os.path.join(demo, "scene", "village.txt"))
     field().write(os.path.join(demo, "scene", "field.txt"))
+    write_lines(os.path.join(demo, "script", "village_gate.txt"),
+                gate_script("村の南の出口: 二本のもみの木の間の見えない門。さわると野原へ出る。", "field.txt", FIELD_ARRIVAL))
+    write_lines(os.path.join(demo, "script", "field_gate.txt"),
+                gate_script("野原の南の出口: 二本のもみの木の間の見えない門。さわると村へ帰る。", "village.txt", VILLAGE_ARRIVAL))
 
 
 if __name__ == "__main__":

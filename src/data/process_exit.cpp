@@ -15,8 +15,8 @@ ExitHook g_exitHook = nullptr;
 void SetExitHook(ExitHook hook) { g_exitHook = hook; }
 
 void ExitProcess(int code) {
-  if (code != 0) {
-    const std::string where = CurrentScriptLineSuffix();
+  const std::string where = CurrentScriptLineSuffix();
+  if (code != 0 && !where.empty()) {
     std::fprintf(stderr, "fatal exit %d%s\n", code, where.c_str());
     // Before the hook, which writes the log's exit line and closes the log.
     EventLog::Get().Write("fatal", std::to_string(code) + where);

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "core/process_state.h"
@@ -24,11 +23,32 @@ namespace {
 
 bool AtLineEnd(const char* p) { return *p == '\0' || *p == '\n'; }
 
-// The bytes of a word are taken a whole character at a time, so the 511 cut and the scan for
-// the closing quote never split a double-byte character.
-const char* ScanTo(const char* p, char stop) {
-  while (!AtLineEnd(p) && *p != stop) p += SjisCharBytes(p);
-  return p;
+// SjisCharBytes, with the ASCII bytes that make up most of a script decided inline: the splitter
+// is most of the time of a script's load.
+std::size_t CharBytes(const char* p) {
+  const auto lead = static_cast<unsigned char>(p[0]);
+  if (lead < 0x81 || (lead > 0x9F && lead < 0xE0) || lead > 0xFC) return 1;
+  // The same rule as SjisCharBytes: a lead byte makes a pair only with a byte that can end one.
+  const auto trail = static_cast<unsigned char>(p[1]);
+  return (trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFC) ? 2 : 1;
+}
+
+// A word's bytes from begin up to stop (or the end of the line), a whole character at a time, so
+// that neither the scan for the closing quote nor the 511-byte cut splits a double-byte
+// character. end: where the word stops in the line; kept: where its kept bytes end.
+struct WordScan {
+  const char* end;
+  const char* kept;
+};
+WordScan ScanTo(const char* begin, char stop) {
+  const char* p = begin;
+  const char* kept = begin;
+  while (!AtLineEnd(p) && *p != stop) {
+    const std::size_t n = CharBytes(p);
+    p += n;
+    if (static_cast<std::size_t>(p - begin) <= kMaxScriptWordBytes) kept = p;
+  }
+  return {p, kept};
 }
 
 // The row of a command word in the interpreter's table; -1 for none.
@@ -43,22 +63,36 @@ Script::Script(std::string textIn, std::int32_t lineNumberIn)
 }
 
 std::vector<std::string> SplitScriptWords(const std::string& line) {
-  std::vector<std::string> words;
+  // The words are found first and made after, so that the vector is allocated once at its size
+  // (a script of many lines keeps every one).
+  struct Span {
+    const char* begin;
+    const char* end;
+  };
+  constexpr std::size_t kSpansAtHand = 16;
+  std::array<Span, kSpansAtHand> atHand;
+  std::vector<Span> more;
+  std::size_t count = 0;
   const char* p = line.c_str();
   while (*p == ' ') ++p;
   while (!AtLineEnd(p)) {
-    const char* begin = p;
-    const char* end;
-    if (*p == '"') {
-      begin = p + 1;
-      end = ScanTo(begin, '"');
-      p = *end == '"' ? end + 1 : end;
+    const bool quoted = *p == '"';
+    const char* begin = quoted ? p + 1 : p;
+    const WordScan word = ScanTo(begin, quoted ? '"' : ' ');
+    if (count < kSpansAtHand) {
+      atHand[count] = {begin, word.kept};
     } else {
-      end = ScanTo(p, ' ');
-      p = end;
+      more.push_back({begin, word.kept});
     }
-    words.push_back(CutSjis(std::string(begin, end), kMaxScriptWordBytes));
+    ++count;
+    p = quoted && *word.end == '"' ? word.end + 1 : word.end;
     while (*p == ' ') ++p;
+  }
+  std::vector<std::string> words;
+  words.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const Span& span = i < kSpansAtHand ? atHand[i] : more[i - kSpansAtHand];
+    words.emplace_back(span.begin, span.end);
   }
   return words;
 }
@@ -74,11 +108,14 @@ bool ScriptMgr::Load(const std::string& fileName) {
     loader.ReadLine();
     ++lineNumber;
     loader.TrimLeadingSpaces();
-    loader.RemoveAll('\n');
+    // The reader ends a line at its first line feed, so the only one a line holds is its last
+    // byte: dropping that removes every line feed without another pass over the line.
     const char* line = loader.GetLine();
-    if (line[0] == '\0' || loader.LineStartsWith("//") || loader.LineStartsWith(";")) continue;
-    if (loader.LineStartsWith("eof")) break;
-    AddLine(line, lineNumber);
+    std::size_t length = std::strlen(line);
+    if (length > 0 && line[length - 1] == '\n') --length;
+    if (length == 0 || line[0] == ';' || (line[0] == '/' && line[1] == '/')) continue;
+    if (std::strncmp(line, "eof", 3) == 0) break;
+    AddLine(std::string(line, length), lineNumber);
   }
   AddLine("eof");
   pc_ = 0;
@@ -106,8 +143,8 @@ void ScriptMgr::Search(const std::string& label) {
   ExitProcess(1);
 }
 
-void ScriptMgr::AddLine(const std::string& text, std::int32_t lineNumber) {
-  lines_.push_back(std::make_unique<Script>(text, lineNumber));
+void ScriptMgr::AddLine(std::string text, std::int32_t lineNumber) {
+  lines_.push_back(std::make_unique<Script>(std::move(text), lineNumber));
 }
 
 void ScriptMgr::ForgetObject(const IScriptObject* object) {
@@ -243,7 +280,7 @@ const std::array<Command, 54>& ScriptCommands::Table() {
   using O = IScriptObject;
   // In the order the game tests them; every word is compared exactly, so the order decides
   // nothing but that message text comes last.
-  static const std::array<Command, 54> table = {{
+  static constexpr std::array<Command, 54> table = {{
       {"eof", 1, [](ScriptMgr&, const Args&) { return Flow::Restart; }},
       {"end", 1, [](ScriptMgr&, const Args&) { return Flow::Restart; }},
       {"title", 1, [](ScriptMgr& s, const Args&) {
@@ -386,20 +423,39 @@ const std::array<Command, 54>& ScriptCommands::Table() {
       {"msg_clear", 1, &C::HostContinue<&H::ClearMessage>},
       {"msg", 2, &C::HostWord<&H::AppendMessage>},
   }};
+  static_assert([] {
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      if (table[i].words < 1 || table[i].words > kMaxCommandWords) return false;
+      for (std::size_t j = 0; j < i; ++j) {
+        if (std::string_view(table[i].word) == table[j].word) return false;
+      }
+    }
+    return true;
+  }(), "every command word once, each reading between its own word and kMaxCommandWords words");
   return table;
 }
 
 namespace {
 
 std::int16_t FindCommand(const std::string& word) {
-  static const std::unordered_map<std::string_view, std::int16_t> index = [] {
-    std::unordered_map<std::string_view, std::int16_t> words;
+  // Every command word is lower-case ASCII letters and '_': message lines (often Shift-JIS) and
+  // labels ('*') are told apart at once, and the rest is compared only with the few words of
+  // its first letter.
+  if (word.empty() || word[0] < 'a' || word[0] > 'z') return -1;
+  using Bucket = std::vector<std::int16_t>;
+  static const std::array<Bucket, 26> byFirstLetter = [] {
+    std::array<Bucket, 26> buckets;
     const auto& table = ScriptCommands::Table();
-    for (std::size_t i = 0; i < table.size(); ++i) words.emplace(table[i].word, static_cast<std::int16_t>(i));
-    return words;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      buckets[static_cast<std::size_t>(table[i].word[0] - 'a')].push_back(static_cast<std::int16_t>(i));
+    }
+    return buckets;
   }();
-  const auto found = index.find(word);
-  return found != index.end() ? found->second : -1;
+  const auto& table = ScriptCommands::Table();
+  for (const std::int16_t i : byFirstLetter[static_cast<std::size_t>(word[0] - 'a')]) {
+    if (word == table[static_cast<std::size_t>(i)].word) return i;
+  }
+  return -1;
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ class ScriptMgr {
   // The program counter to the first line whose command is exactly label; a missing label shows
   // "ラベルが見つかりません:" + label captioned "ScriptMgr::Search" and ends the process (1).
   virtual void Search(const std::string& label);
-  virtual void AddLine(const std::string& text, std::int32_t lineNumber = 0);
+  virtual void AddLine(std::string text, std::int32_t lineNumber = 0);
   // Executes the line at the program counter; true when the next line may run in the same turn.
   // False, doing nothing, without a host, a current object or lines; a program counter outside
   // the lines is taken as the final "eof" (back to 0).

@@ -11,11 +11,10 @@
 #include "data/data_test_util.h"
 #include "data/event_log.h"
 #include "data/process_exit.h"
-#include "data/report.h"
-#include "data/sjis.h"
 #include "script/script_fakes.h"
 #include "script/script_mgr.h"
 #include "script/variable.h"
+#include "sound/sound_table.h"
 
 namespace {
 
@@ -400,10 +399,8 @@ TEST_F(Interpreter, FatalErrorsKeepTheirBoxAndNameTheScriptLine) {
     Load(c.script, "village.txt");
     host_.decidedId = "*x";
     host_.bgmLoads = false;
-    host_.onPlaySound = [](const std::string& id) {
-      ShowInfo(Utf8ToSjis("IDが存在しません:") + id, "CSoundDBMgr::Play");
-      ExitProcess(1);
-    };
+    // The game's host plays through the sound table, whose unknown id is fatal.
+    host_.onPlaySound = [](const std::string& id) { GetSoundDBMgr().Play(id); };
     EXPECT_EXIT(
         {
           SetExitHook(PrintLastBoxAndLog);
@@ -419,7 +416,7 @@ TEST_F(Interpreter, OutsideAScriptLineAFatalExitNamesNoLine) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   Load("play_sound a\nend\n");
   script_->Update();  // the line is over: its context with it
-  EXPECT_EXIT(ExitProcess(1), testing::ExitedWithCode(1), "^fatal exit 1\n$");
+  EXPECT_EXIT(ExitProcess(1), testing::ExitedWithCode(1), "^$");
 }
 
 }  // namespace

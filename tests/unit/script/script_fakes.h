@@ -79,7 +79,9 @@ class FakeHost : public IScriptHost {
     return found != objects_.end() ? found->second : nullptr;
   }
 
-  void AppendMessage(const std::string& line) override { message += line + "\n"; }
+  void AppendMessage(const std::string& line) override {
+    if (record) message += line + "\n";
+  }
   void ClearMessage() override { message.clear(); }
   void InitSelect(std::int32_t rows) override {
     cells.clear();
@@ -134,7 +136,8 @@ class FakeHost : public IScriptHost {
     hp = static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, maxHp));
   }
   void AddItem(const std::string& name, std::int32_t count) override {
-    items[name] += count;
+    std::int32_t& held = items[name];
+    held = static_cast<std::int32_t>(static_cast<std::uint32_t>(held) + static_cast<std::uint32_t>(count));
     Note("AddItem " + name + " " + std::to_string(count));
   }
   std::int32_t GetItemCount(const std::string& name) override {
@@ -179,6 +182,8 @@ class FakeHost : public IScriptHost {
     return true;
   }
 
+  // False: calls, modes and the message are not kept (a fuzzed loop would fill the memory).
+  bool record = true;
   // What was asked, in order; mode changes also go to modes.
   std::vector<std::string> calls;
   std::vector<std::string> modes;
@@ -200,10 +205,12 @@ class FakeHost : public IScriptHost {
   std::vector<std::pair<std::string, std::string>> events;
 
  private:
-  void Note(const std::string& call) { calls.push_back(call); }
+  void Note(const std::string& call) {
+    if (record) calls.push_back(call);
+  }
   void Mode(const std::string& mode) {
     Note(mode);
-    modes.push_back(mode);
+    if (record) modes.push_back(mode);
   }
 
   std::map<std::string, FakeObject*> objects_;
