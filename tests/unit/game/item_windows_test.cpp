@@ -13,10 +13,8 @@
 #include "game/screens.h"
 #include "glyph_draws.h"
 #include "menu_fixture.h"
-#include "platform/null/null_glyphs.h"
 #include "render/font.h"
 #include "render/image_table.h"
-#include "render/sprite.h"
 
 namespace {
 
@@ -265,30 +263,10 @@ TEST_F(ItemWindowsTest, EquippingThroughTheWindowFollowsTheHandRules) {
 
 // --- drawn ---
 
-constexpr int kW = 640;
-constexpr int kH = 480;
+using menu_test::kDrawH;
+using menu_test::kDrawW;
 
-class ItemWindowsDrawTest : public ItemWindowsTest {
- protected:
-  void SetUp() override {
-    ItemWindowsTest::SetUp();
-    if (HasFatalFailure()) return;
-    ctx().device = &device_;
-    PrepareTextState(&device_, kW, kH);
-    platform::Get().fonts = &fonts_;
-    ASSERT_TRUE(CreateGameFonts());
-    ASSERT_TRUE(GetSprite().Create(&device_));
-    Write("basic_data/image_db.txt", "begin\nid=back\npath=image\\back.png\nend\n");
-    Image white;
-    white.width = white.height = 4;
-    white.rgba.assign(4 * 4 * 4, 255);
-    Null().images[Root() + "image/back.png"] = white;
-    ASSERT_TRUE(GetImageDBMgr().Load(&device_));
-  }
-
-  platform::NullGraphicsDevice device_{kW, kH};
-  platform::NullFontSystem fonts_;
-};
+class ItemWindowsDrawTest : public menu_test::MenuDrawTest<ItemWindowsTest> {};
 
 TEST_F(ItemWindowsDrawTest, TheSlotLabelsStandLeftOfTheSlotList) {
   Wear({"sword", "", "mail"});
@@ -314,7 +292,7 @@ TEST_F(ItemWindowsDrawTest, TheSlotLabelsStandLeftOfTheSlotList) {
   add("mail", x, y + 48);
   const char* labels[] = {"右手", "左手", "体", "頭", "アク1", "アク2"};
   for (int i = 0; i < 6; ++i) add(Utf8ToSjis(labels[i]), x - 72, y + 24 * i);
-  EXPECT_EQ(testing_support::ReadGlyphDraws(device_.draws, {&large, &GetSmallFont()}, kW, kH), expected);
+  EXPECT_EQ(testing_support::ReadGlyphDraws(device_.draws, {&large, &GetSmallFont()}, kDrawW, kDrawH), expected);
 }
 
 TEST_F(ItemWindowsDrawTest, TheStatusStepDrawsThePlayersStatusWindow) {
@@ -326,7 +304,7 @@ TEST_F(ItemWindowsDrawTest, TheStatusStepDrawsThePlayersStatusWindow) {
   EXPECT_EQ(device_.draws[0].texture, GetTexture("back"));
   CFontMgr& large = GetLargeFont();
   const std::string nameLine = Utf8ToSjis("名前:") + ThePlayer()->GetStatus().name;
-  const auto glyphs = testing_support::ReadGlyphDraws(device_.draws, {&large}, kW, kH);
+  const auto glyphs = testing_support::ReadGlyphDraws(device_.draws, {&large}, kDrawW, kDrawH);
   const auto want = testing_support::LayOut(large, nameLine, 320 - 125, 240 - 96);
   ASSERT_GE(glyphs.size(), want.size());
   EXPECT_EQ(std::vector<testing_support::PlacedGlyph>(glyphs.begin(), glyphs.begin() + static_cast<long>(want.size())), want);

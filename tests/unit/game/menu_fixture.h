@@ -28,6 +28,10 @@
 #include "game/select.h"
 #include "model/model_db.h"
 #include "platform/null/null_backend.h"
+#include "platform/null/null_glyphs.h"
+#include "render/font.h"
+#include "render/image_table.h"
+#include "render/sprite.h"
 #include "sound/music.h"
 #include "sound/sound_table.h"
 #include "test_support.h"
@@ -156,6 +160,34 @@ class MenuTest : public testing::Test {
   }
 
   testing_support::TempDir root_;
+};
+
+constexpr int kDrawW = 640;
+constexpr int kDrawH = 480;
+
+// The same on a null device with the game's fonts, the sprite and a white "back" image, so that
+// the draws of a screen can be read back.
+template <class Base>
+class MenuDrawTest : public Base {
+ protected:
+  void SetUp() override {
+    Base::SetUp();
+    if (this->HasFatalFailure()) return;
+    GetGameContext().device = &device_;
+    PrepareTextState(&device_, kDrawW, kDrawH);
+    platform::Get().fonts = &fonts_;
+    ASSERT_TRUE(CreateGameFonts());
+    ASSERT_TRUE(GetSprite().Create(&device_));
+    this->Write("basic_data/image_db.txt", "begin\nid=back\npath=image\\back.png\nend\n");
+    Image white;
+    white.width = white.height = 4;
+    white.rgba.assign(4 * 4 * 4, 255);
+    this->Null().images[this->Root() + "image/back.png"] = white;
+    ASSERT_TRUE(GetImageDBMgr().Load(&device_));
+  }
+
+  platform::NullGraphicsDevice device_{kDrawW, kDrawH};
+  platform::NullFontSystem fonts_;
 };
 
 }  // namespace menu_test

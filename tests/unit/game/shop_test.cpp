@@ -11,6 +11,7 @@
 #include "game/script_host.h"
 #include "game/screens.h"
 #include "game/shop.h"
+#include "glyph_draws.h"
 #include "menu_fixture.h"
 
 namespace {
@@ -192,6 +193,50 @@ TEST_F(ShopTest, TheStateShowsTheStepTheGoodsAndTheListInUse) {
   EXPECT_NE(text.find("\"price\": 100"), std::string::npos) << text;
   EXPECT_NE(text.find("\"price\": 1"), std::string::npos) << text;
   EXPECT_NE(text.find("\"name\": \"shop_buy\""), std::string::npos) << text;
+}
+
+// --- drawn ---
+
+class ShopDrawTest : public menu_test::MenuDrawTest<ShopTest> {
+ protected:
+  // The glyphs the shop's draw of this frame put on the screen.
+  std::vector<testing_support::PlacedGlyph> Drawn() {
+    device_.draws.clear();
+    DrawShop();
+    return testing_support::ReadGlyphDraws(device_.draws, {&GetLargeFont(), &GetSmallFont()}, menu_test::kDrawW,
+                                           menu_test::kDrawH);
+  }
+  static void Add(std::vector<testing_support::PlacedGlyph>& out, const std::string& text, int x, int y) {
+    const auto glyphs = testing_support::LayOut(GetLargeFont(), text, x, y);
+    out.insert(out.end(), glyphs.begin(), glyphs.end());
+  }
+};
+
+TEST_F(ShopDrawTest, EachStepDrawsItsListWithThePricesAndCounts) {
+  Items().AddItem("herb", 7);
+  OpenWith({"sword", "dagger", "helm"});
+  Null().Input().MovePointer({0, 0});
+  std::vector<testing_support::PlacedGlyph> top;
+  Add(top, Utf8ToSjis("買う"), 195, 216);
+  Add(top, Utf8ToSjis("売る"), 195, 240);
+  EXPECT_EQ(Drawn(), top);
+
+  Click(SelectListId::ShopTop, 0);
+  std::vector<testing_support::PlacedGlyph> buy;
+  Add(buy, "sword", 195, 204);
+  Add(buy, "100", 395, 204);
+  Add(buy, "dagger", 195, 228);
+  Add(buy, " 5", 395, 228);
+  Add(buy, "helm", 195, 252);
+  Add(buy, "40", 395, 252);
+  EXPECT_EQ(Drawn(), buy);
+
+  RightClick();
+  Click(SelectListId::ShopTop, 1);
+  std::vector<testing_support::PlacedGlyph> sale;
+  Add(sale, "herb", 70, 144);
+  Add(sale, " 7", 270, 144);
+  EXPECT_EQ(Drawn(), sale);
 }
 
 }  // namespace
