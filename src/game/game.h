@@ -4,10 +4,11 @@
 // Owns: the game modes, their table of updates and draws and the mode entry operations
 // (game/game_mode.h), the game context (game/game_context.h), the screens that frame play
 // (title, ending, game over, main menu: game/title_screen.h, game/screens.h), the selection lists
-// (game/select.h), the message window (game/message_window.h) and the input box
-// (game/input_box.h); as they arrive: the item and character tables, money, status, inventory,
-// equipment, save and load, the item windows, the shop, and the session state of one
-// play-through, which a new game and a loaded game start afresh.
+// (game/select.h), the message window (game/message_window.h), the input box
+// (game/input_box.h), the main menu's item, status and equipment windows (game/item_windows.h)
+// and the shop (game/shop.h); as they arrive: the item and character tables, money, status,
+// inventory, equipment, save and load, and the session state of one play-through, which a new
+// game and a loaded game start afresh.
 // May call: every folder below it (core, platform, data, render, sound, model, collision, script,
 // world). It draws only through render and never includes SDL or OpenGL.
 // Called by: app only.

@@ -18,6 +18,8 @@
 #include "world/world_list.h"
 #include "game/screens.h"
 #include "game/title_screen.h"
+#include "game/item_windows.h"
+#include "game/shop.h"
 
 void ShowSystemCursor() { platform::Get().cursor.ShowUntilVisible(); }
 
@@ -63,6 +65,7 @@ void OpenMainMenu() {
   GameContext& ctx = GetGameContext();
   ctx.controlEnabled = false;
   ctx.cursorKind = 2;
+  InstallItemWindows();
   SetUpMainMenu();
   ctx.mode = ModeMainMenu;
 }
@@ -151,7 +154,10 @@ void DrawWorldThenInputBox() {
   DrawWorld();
   DrawInputBox();
 }
-void DrawWorldThenShop() { DrawWorld(); }
+void DrawWorldThenShop() {
+  DrawWorld();
+  DrawShop();
+}
 
 const ModeEntry kModes[ModeCount] = {
     {"title", UpdateTitle, DrawTitleScreen},
@@ -163,7 +169,7 @@ const ModeEntry kModes[ModeCount] = {
     {"main_menu", UpdateMainMenu, DrawWorldThenMainMenu},
     {"choice", UpdateChoice, DrawWorldThenChoice},
     {"message_wait", UpdateMessageWait, DrawWorld},
-    {"shop", UpdateNothing, DrawWorldThenShop},
+    {"shop", UpdateShopMode, DrawWorldThenShop},
     {"input_box", UpdateInputBoxMode, DrawWorldThenInputBox},
     {"transition_in", UpdateTransitionIn, DrawWorld},
     {"transition_out", UpdateTransitionOut, DrawWorld},

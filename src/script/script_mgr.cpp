@@ -397,7 +397,7 @@ const std::array<Command, 54>& ScriptCommands::Table() {
        }},
       {"init_shop", 1, &C::HostContinue<&H::InitShop>},
       {"add_shop_item", 2, &C::HostWord<&H::AddShopItem>},
-      {"do_shop", 1, &C::Pending},
+      {"do_shop", 1, &C::HostYield<&H::DoShop>},
       {"go_menu", 1, &C::HostYield<&H::GoMenu>},
       {"wait", 2, [](ScriptMgr& s, const Args& a) {
          Current(s).Wait(ToInt(a[1]));

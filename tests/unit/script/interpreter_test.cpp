@@ -109,6 +109,7 @@ TEST_F(Interpreter, EachCommandAsksTheHostOrTheObjectAndContinuesOrYields) {
        Result::Restart},
       {"load_scene", {"RequestSceneChange  0,0,0 0"}, Result::Restart},
       {"go_menu", {"GoMenu"}, Result::Yield},
+      {"do_shop", {"DoShop"}, Result::Yield},
       {"msg_wait", {"MessageWait"}, Result::Yield},
       {"transition_in", {"TransitionIn"}, Result::Yield},
       {"transition_out", {"TransitionOut"}, Result::Yield},
@@ -154,7 +155,6 @@ TEST_F(Interpreter, EachCommandAsksTheHostOrTheObjectAndContinuesOrYields) {
       {"op_self_object", {}, Result::Continue},
       // Screens the game does not have yet: noted in the log, and the script goes on.
       {"save_point", {}, Result::Continue},
-      {"do_shop", {}, Result::Continue},
       // Words are exact and case-sensitive.
       {"Title", {}, Result::Continue},
       {"end_x", {}, Result::Continue},
@@ -256,10 +256,10 @@ TEST_F(Interpreter, AChoiceOfNoCellsIsSkippedAndACellWithoutAnIdJumpsNowhere) {
 }
 
 TEST_F(Interpreter, PendingScreensAreLogged) {
-  Load("save_point\ndo_shop\nend\n", "inn.txt");
+  Load("save_point\nend\n", "inn.txt");
   Turn();
   EXPECT_TRUE(host_.modes.empty());
-  EXPECT_EQ(LogLines(), (std::vector<std::string>{"script inn.txt:1 pending save_point", "script inn.txt:2 pending do_shop"}));
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"script inn.txt:1 pending save_point"}));
 }
 
 TEST_F(Interpreter, TheOtherObjectStaysCurrentAcrossEndUntilOpSelfObject) {
