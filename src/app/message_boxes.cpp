@@ -1,6 +1,5 @@
 #include "app/message_boxes.h"
 
-
 #include <cstdio>
 
 #include "data/event_log.h"
