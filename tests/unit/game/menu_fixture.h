@@ -34,6 +34,7 @@
 #include "render/sprite.h"
 #include "sound/music.h"
 #include "sound/sound_table.h"
+#include "demo_game_support.h"
 #include "test_support.h"
 #include "world/equipment.h"
 #include "world/motion_object.h"
@@ -65,20 +66,9 @@ class MenuTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetProcessState();
-    std::filesystem::copy(std::filesystem::path(MAHOROBA_SOURCE_DIR) / "demo", root_.path() / "demo",
-                          std::filesystem::copy_options::recursive);
+    demo_game::CopyDemoRoot(root_.path());
     Write("basic_data/item_db.txt", kItemTable);
-    SetDataRoot(Root());
-    ASSERT_TRUE(GetBGMDBMgr().Load());
-    ASSERT_TRUE(GetSoundDBMgr().Load());
-    ASSERT_TRUE(ModelDBCntr::Get().Load(nullptr));
-    ASSERT_TRUE(GetPersonalDBMgr().Load());
-    ASSERT_TRUE(GetItemDBMgr().Load());
-    ASSERT_TRUE(CollisionShapeDBMgr::Get().Load());
-    ASSERT_TRUE(GetPlayerInitStatus().Load());
-    ASSERT_TRUE(GetPlayerInitItem().Load());
-    ASSERT_TRUE(GetPlayerInitEquip().Load());
-    ASSERT_TRUE(GetPlayerStartPoint().Load());
+    demo_game::LoadNewGameTables();
     GetGameSession().money.SetMax(5000);
     ASSERT_TRUE(StartNewGame());
     StartPlay();
