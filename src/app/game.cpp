@@ -19,6 +19,7 @@
 #include "data/start_data.h"
 #include "game/game_session.h"
 #include "game/message_window.h"
+#include "game/play_timer.h"
 #include "game/status_window.h"
 #include "game/screens.h"
 #include "game/title_screen.h"
@@ -62,7 +63,7 @@ void PaceFrame(bool paced) {
 
 void MeasureFrameRate() {
   GameContext& ctx = GetGameContext();
-  std::uint32_t t = platform::Get().clock->Ticks();
+  std::uint32_t t = GameClockTicks();
   if (!ctx.measuringStarted) {
     ctx.measuringStarted = true;
     ctx.secondStart = t;

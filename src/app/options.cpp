@@ -44,6 +44,8 @@ const char* UsageText() {
          "  --seed N             seed the random generator with N instead of the clock\n"
          "  --no-dialogs         message boxes go to stderr and take their default answer\n"
          "  --show-money         show the money window from the start (as a script's disp_money true)\n"
+         "  --frame-clock        the clock advances one frame period per frame: play time and the\n"
+         "                       measured frame rate count frames, so two runs give identical saves\n"
          "  --view MODEL_ID      show one model of the model table instead of the title (the model viewer)\n"
          "  --motion NAME        with --view: play that motion in a loop\n"
          "  --pose FRAME         with --view: hold the model at that frame of its animation timeline\n"
@@ -72,6 +74,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
       options.noDialogs = true;
     } else if (arg == "--show-money") {
       options.showMoney = true;
+    } else if (arg == "--frame-clock") {
+      options.frameClock = true;
     } else if (arg == "--trace-scripts") {
       options.traceScripts = true;
     } else if (arg == "--frames") {

@@ -24,7 +24,8 @@ struct Options {
   std::uint32_t seed = 0;
   bool noDialogs = false;
   bool traceScripts = false;  // --trace-scripts: every executed script line in the event log
-  bool showMoney = false;  // --show-money: the money window from the start, as "disp_money true"
+  bool showMoney = false;
+  bool frameClock = false;  // --frame-clock: play time and the measured frame rate count frames  // --show-money: the money window from the start, as "disp_money true"
   std::string viewModel;  // --view: the model viewer instead of the title
   std::string viewMotion;
   bool hasPose = false;

@@ -24,6 +24,7 @@
 #include "platform/null/null_glyphs.h"
 #include "game/input_box.h"
 #include "game/motion_context.h"
+#include "game/save_folder.h"
 #include "model/model_viewer.h"
 
 namespace {
@@ -117,11 +118,13 @@ int Program::Run(const PlatformFactories& factories) {
 
   SetDataRoot(ChooseDataRoot(options_.dataRoot, MAHOROBA_DEMO_DIR));
   ctx.dataRoot = GetDataRoot();
+  ctx.frameClock = options_.frameClock;
 
   if (!CConfigDBMgr::Load()) {
     Finish(0);
     return 0;
   }
+  ChooseSaveFolder();
   const CConfigDB& config = GetConfig();
   ctx.screenWidth = config.screenWidth;
   ctx.screenHeight = config.screenHeight;

@@ -8,6 +8,7 @@
 #include "game/game_mode.h"
 #include "core/json_writer.h"
 #include "game/play_timer.h"
+#include "game/save_folder.h"
 #include "data/config.h"
 #include "data/sjis.h"
 #include "core/geometry.h"
@@ -337,6 +338,7 @@ std::string BuildStateJson() {
   json.BeginArray("screen").Int({}, ctx.screenWidth).Int({}, ctx.screenHeight).EndArray();
   json.String("title", services.window != nullptr ? services.window->GetTitle() : std::string());
   json.String("dataRoot", ctx.dataRoot);
+  json.String("saveFolder", GetSaveFolder());
   WriteScreensState(json);
   WriteConfig(json);
   if (g_stateViewer != nullptr) WriteViewer(json, *g_stateViewer);

@@ -4,7 +4,8 @@
 // Owns: the data root and the one function through which every data file is opened
 // (data/file_system.h), the line reader of every text file (data/loader.h, data/line_reader.h)
 // with its value conversions (data/convert.h) and the generic table load (data/table_loader.h),
-// binary string fields (data/binary_file.h), Shift-JIS <-> UTF-8 (data/sjis.h), logs, reports and
+// binary string fields (data/binary_file.h), files replaced whole or not at all (the saves,
+// data/atomic_write.h), Shift-JIS <-> UTF-8 (data/sjis.h), logs, reports and
 // the event log (data/log.h, data/report.h, data/event_log.h), the fatal exit
 // (data/process_exit.h) and the script line it names (data/script_line.h), the game
 // configuration (data/config.h), the player's start data (data/start_data.h), the item and

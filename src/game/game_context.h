@@ -59,6 +59,9 @@ struct GameContext {
 
   std::uint32_t playTimerStart = 0;
   std::int32_t playTimeBase = 0;
+  // --frame-clock: the play timer and the frame-rate measurement read a clock that advances one
+  // frame period (1000 / targetFps ms) per frame instead of the wall clock.
+  bool frameClock = false;
 
   // Frames run so far (the first Game::Update is frame 1). Automation numbers everything by it.
   long long frame = 0;

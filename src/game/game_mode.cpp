@@ -16,6 +16,7 @@
 #include "world/change_scene.h"
 #include "world/scene.h"
 #include "world/world_list.h"
+#include "game/save_screens.h"
 #include "game/screens.h"
 #include "game/title_screen.h"
 #include "game/item_windows.h"
@@ -67,6 +68,7 @@ void OpenMainMenu() {
   ctx.cursorKind = 2;
   InstallItemWindows();
   SetUpMainMenu();
+  RegisterSaveWindow();
   ctx.mode = ModeMainMenu;
 }
 
@@ -140,8 +142,10 @@ void DrawGameOverScreen() {
   DrawWorld();
   DrawGameOverText();
 }
-void DrawLoadMenu() {}         // the save slots
-void DrawWorldThenSavePoint() { DrawWorld(); }
+void DrawWorldThenSavePoint() {
+  DrawWorld();
+  DrawSavePointList();
+}
 void DrawWorldThenMainMenu() {
   DrawWorld();
   DrawMainMenu();
@@ -163,8 +167,8 @@ const ModeEntry kModes[ModeCount] = {
     {"title", UpdateTitle, DrawTitleScreen},
     {"ending", UpdateEnding, DrawEndingScreen},
     {"game_over", UpdateGameOver, DrawGameOverScreen},
-    {"load_menu", UpdateNothing, DrawLoadMenu},
-    {"save_point", UpdateNothing, DrawWorldThenSavePoint},
+    {"load_menu", UpdateLoadMenu, DrawLoadMenu},
+    {"save_point", UpdateSavePoint, DrawWorldThenSavePoint},
     {"play", UpdatePlayMode, DrawWorld},
     {"main_menu", UpdateMainMenu, DrawWorldThenMainMenu},
     {"choice", UpdateChoice, DrawWorldThenChoice},

@@ -1,5 +1,7 @@
 #include "game/game_session.h"
 
+#include <utility>
+
 #include "core/process_state.h"
 #include "game/game_shell.h"
 
@@ -24,6 +26,11 @@ void StartNewSession() {
   Current() = std::make_unique<GameSession>();
   Current()->money.SetMax(moneyLimit);
   CreateInputBox();
+}
+
+std::unique_ptr<GameSession> ExchangeSession(std::unique_ptr<GameSession> next) {
+  std::swap(Current(), next);
+  return next;
 }
 
 namespace {

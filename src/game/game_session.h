@@ -54,3 +54,6 @@ GameSession& GetGameSession();
 // start, the input box created (hidden), as Game::Init leaves it. References into the old
 // session are no longer valid.
 void StartNewSession();
+// Puts next in force and hands back the session it replaces, which stays whole: a load builds
+// its game in a fresh session and puts the old one back when the build fails.
+std::unique_ptr<GameSession> ExchangeSession(std::unique_ptr<GameSession> next);

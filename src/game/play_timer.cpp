@@ -7,15 +7,22 @@
 #include "data/sjis.h"
 #include "render/font.h"
 
+std::uint32_t GameClockTicks() {
+  const GameContext& ctx = GetGameContext();
+  if (!ctx.frameClock) return platform::Get().clock->Ticks();
+  const int fps = ctx.targetFps > 0 ? ctx.targetFps : 30;
+  return static_cast<std::uint32_t>(static_cast<unsigned long long>(ctx.frame) * static_cast<unsigned>(1000 / fps));
+}
+
 void StartPlayTimer(std::int32_t baseSeconds) {
   GameContext& ctx = GetGameContext();
-  ctx.playTimerStart = platform::Get().clock->Ticks();
+  ctx.playTimerStart = GameClockTicks();
   ctx.playTimeBase = baseSeconds;
 }
 
 std::int32_t GetPlaySeconds() {
   const GameContext& ctx = GetGameContext();
-  const std::uint32_t elapsedMs = platform::Get().clock->Ticks() - ctx.playTimerStart;
+  const std::uint32_t elapsedMs = GameClockTicks() - ctx.playTimerStart;
   const std::int64_t seconds = std::int64_t{elapsedMs / 1000} + ctx.playTimeBase;
   if (seconds > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
   return static_cast<std::int32_t>(seconds);

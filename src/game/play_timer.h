@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+// The milliseconds the play timer and the frame-rate measurement read: the platform clock, or
+// with the frame clock on the frames run times the frame period (wrapping as the clock does).
+std::uint32_t GameClockTicks();
 // Starts counting now from baseSeconds (0 for a new game, the save's value for a loaded one).
 void StartPlayTimer(std::int32_t baseSeconds);
 // Whole seconds played: the base plus the truncated seconds since the start. This is what a

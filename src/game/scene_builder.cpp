@@ -6,6 +6,7 @@
 #include "game/game_session.h"
 #include "game/new_game.h"
 #include "game/play_timer.h"
+#include "game/save_load.h"
 #include "script/script_mgr.h"
 #include "world/motion_object.h"
 #include "world/scene.h"
@@ -44,7 +45,35 @@ bool CSceneBuilder::BuildNewGame() {
   return true;
 }
 
-bool CSceneBuilder::BuildFromSave() { return false; }
+bool CSceneBuilder::BuildFromSave(CSavedGame& save) {
+  GameSession& session = GetGameSession();
+  CWorld& world = *session.world;
+  const CLoadPlayerInfo& record = save.record;
+  world.ClearObjects();
+  SetCurrentScenePath("");
+  if (!LoadSceneByName(world, record.sceneFileName)) return false;
+
+  ObjectInitInfo info;
+  info.modelId = GetPlayerInitStatus().GetModelId();
+  info.position = {record.x, record.y, record.z};
+  info.angleY = record.angle;
+  std::unique_ptr<IObject> created = ObjectFactory::Create(world, info, "player");
+  if (created == nullptr) return false;
+  auto* player = static_cast<Player*>(created.get());
+  world.AddObject(std::move(created));
+  world.SetPlayer(player);
+
+  record.ApplyStatus(player->GetStatus());
+  session.money.SetAmount(record.money);
+  if (save.equip != nullptr) player->SetEquip(std::move(save.equip));
+
+  if (!LoadCommonScript(world, *player)) return false;
+  GetGameContext().sceneScriptsActive = true;
+  world.SetCameraTarget(player);
+  world.UpdateLights();
+  StartPlayTimer(record.playTime);
+  return true;
+}
 
 bool LoadCommonScript(CWorld& world, Player& player) {
   auto script = std::make_unique<ScriptMgr>(world.Shell().GetScriptHost());

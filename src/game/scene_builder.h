@@ -7,6 +7,7 @@
 
 class CWorld;
 class Player;
+struct CSavedGame;
 
 class CSceneBuilder {
  public:
@@ -17,8 +18,13 @@ class CSceneBuilder {
   // player, uploads the lights, empties the global variables and starts the play timer at 0.
   // False when the scene, the player or the common script fails (each has reported itself).
   virtual bool BuildNewGame();
-  // A saved game: arrives with the saves; false until then.
-  virtual bool BuildFromSave();
+  // A saved game: empties the world and the current scene path, loads the saved scene, creates
+  // the player there from the start data's model at the saved position and heading, gives it the
+  // saved status and the saved equipment (moved out of save), sets the money (clamped), loads the
+  // common script, switches the scene scripts on, aims the camera, uploads the lights and starts
+  // the play timer at the saved play time. The items and the global variables are the caller's
+  // (they stay in save). False when the scene, the player or the common script fails.
+  virtual bool BuildFromSave(CSavedGame& save);
 };
 
 // A new common script ("common_script.txt") for the world, owned by the player; false when it

@@ -14,6 +14,7 @@
 #include "game/input_box.h"
 #include "game/item_windows.h"
 #include "game/shop.h"
+#include "game/save_screens.h"
 #include "render/sprite.h"
 #include "sound/music.h"
 #include "core/process_state.h"
@@ -115,8 +116,7 @@ bool UpdateTitleMenu() {
     StartPlay();
     return true;
   }
-  // "ID_Continue" opens the load menu once saves exist; until then the decision's sound is all
-  // it does.
+  if (id == "ID_Continue") OpenLoadMenu();
   return true;
 }
 
@@ -249,6 +249,9 @@ void WriteScreensState(JsonWriter& json) {
     json.String("name", list->LogName());
     json.Int("cells", static_cast<long long>(list->Cells().size()));
     json.Int("hovered", list->HoveredIndex());
+    json.BeginArray("captions");
+    for (const CSelect& cell : list->Cells()) json.String({}, SjisToUtf8(cell.caption));
+    json.EndArray();
     json.BeginObject("selected");
     json.Int("number", list->GetSelectedNumber());
     json.String("id", SjisToUtf8(list->GetSelectedId()));

@@ -8,6 +8,7 @@
 #include "game/game_session.h"
 #include "game/input_box.h"
 #include "game/message_window.h"
+#include "game/save_screens.h"
 #include "game/screens.h"
 #include "game/select.h"
 #include "game/shop.h"
@@ -69,7 +70,7 @@ void CGameScriptHost::DoShop() { OpenShop(); }
 
 void CGameScriptHost::GoMenu() { ::OpenMainMenu(); }
 
-void CGameScriptHost::SavePoint() { EnterScreenMode(ModeSavePoint); }
+void CGameScriptHost::SavePoint() { OpenSavePoint(); }
 
 void CGameScriptHost::Title() { EnterTitle(); }
 

@@ -238,12 +238,6 @@ struct ScriptCommands {
     return Flow::Yield;
   }
 
-  // A screen the game does not have yet: the line is noted and skipped.
-  static Flow Pending(ScriptMgr& s, const Args& a) {
-    s.Log("pending " + SjisToUtf8(a[0]));
-    return Flow::Continue;
-  }
-
   static Flow LoadBgm(ScriptMgr& s, const Args& a, bool byId) {
     const bool loaded = byId ? Host(s).LoadBgmId(a[1]) : Host(s).LoadBgm(a[1]);
     // The music player has reported the failure; the game cannot go on without its music.
@@ -291,7 +285,7 @@ const std::array<Command, 54>& ScriptCommands::Table() {
          Host(s).Ending();
          return Flow::Restart;
        }},
-      {"save_point", 1, &C::Pending},
+      {"save_point", 1, &C::HostYield<&H::SavePoint>},
       {"delete", 1, [](ScriptMgr& s, const Args&) {
          Current(s).Kill();
          s.current_ = s.owner_;

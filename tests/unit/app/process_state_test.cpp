@@ -16,6 +16,7 @@
 #include "collision/round_shadow.h"
 #include "core/process_state.h"
 #include "data/ai_table.h"
+#include "data/atomic_write.h"
 #include "data/config.h"
 #include "data/event_log.h"
 #include "data/file_system.h"
@@ -27,6 +28,7 @@
 #include "data/start_data.h"
 #include "game/game_context.h"
 #include "game/game_session.h"
+#include "game/save_folder.h"
 #include "model/model_db.h"
 #include "game/motion_context.h"
 #include "model/model_draw.h"
@@ -234,6 +236,25 @@ class ProcessStateTest : public testing::Test {
          },
          [] { return GetCurrentScriptLine().file == nullptr && CurrentScriptLineSuffix().empty(); }},
         {"data root", [] { SetDataRoot("/somewhere/else"); }, [] { return GetDataRoot().empty(); }},
+        {"atomic write faults",
+         [] {
+           static AtomicWriteFaults faults;
+           faults.failRename = true;
+           SetAtomicWriteFaults(&faults);
+         },
+         [this] { return WriteFileAtomically(temp_.root(), "written", "x") == WriteResult::Ok; }},
+        {"save folder",
+         [demo] {
+           SetDataRoot(demo);
+           GetSaveFolder();
+         },
+         [this] {
+           // Decided afresh, for the data root in force then.
+           SetDataRoot(temp_.root());
+           const bool bare = GetSaveFolder() == temp_.root() + "save/";
+           SetDataRoot("");
+           return bare;
+         }},
         // AResetExitHookNoLongerRuns checks it in a child process: the hook would end this one.
         {"exit hook", [] {}, [] { return true; }},
         {"platform services",

@@ -295,6 +295,19 @@ TEST_F(ProgramTest, ANonPositiveRateRunsAtThirtyFrames) {
   EXPECT_EQ(backend_->Clock().slept() >= 3 * 33u, true) << "paced at 33 ms a frame";
 }
 
+// Run back to back, the frames take no time on the wall clock; with the frame clock they take a
+// frame period each: 33 ms at 30 frames a second, 31 frames in the first measured second.
+TEST_F(ProgramTest, TheFrameClockCountsFramesForThePlayTimeAndTheRate) {
+  root_.Write("basic_data/config_db.txt", "fps=30\n");
+  ASSERT_EQ(Run({"--fast", "--frame-clock", "--frames", "70", "--state", "exit:" + Path("s.json"), root_.root()}), 0);
+  std::string state = ReadFile(Path("s.json"));
+  EXPECT_EQ(JsonInt(state, "playSeconds"), 70 * 33 / 1000);
+  EXPECT_EQ(JsonInt(state, "measuredFps"), 31);
+  EXPECT_EQ(backend_->Clock().Ticks(), 0u);
+  ASSERT_EQ(Run({"--fast", "--frames", "70", "--state", "exit:" + Path("wall.json"), root_.root()}), 0);
+  EXPECT_EQ(JsonInt(ReadFile(Path("wall.json")), "measuredFps"), 0);
+}
+
 TEST_F(ProgramTest, ScreenshotsAreTakenOfTheRequestedFrames) {
   Run({"--fast", "--frames", "4", "--screenshot", "2:" + Path("a.png"), "--screenshot", "9:" + Path("b.png"),
        root_.root()});

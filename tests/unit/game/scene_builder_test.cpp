@@ -130,9 +130,6 @@ TEST_F(SceneBuilderTest, AMissingSceneOrCommonScriptFailsTheBuild) {
   EXPECT_FALSE(CSceneBuilder().BuildNewGame());
   EXPECT_EQ(Null().MessageBox().boxes.back().caption, "CSceneLoader::Load");
   EXPECT_EQ(World().GetPlayer(), nullptr);
-
-  // Loading a saved game arrives with the saves.
-  EXPECT_FALSE(CSceneBuilder().BuildFromSave());
 }
 
 }  // namespace

@@ -83,8 +83,9 @@ TEST_F(ScreensTest, TitleMenuEndsTheProgramOnlyForEnd) {
   SetUpTitleMenu();
   const CSelectMgr& list = GetSelectList(SelectListId::TitleMenu);
   ClickCell(list, 1);
-  EXPECT_TRUE(UpdateTitleMenu());  // continue: its sound only, until saves exist
-  EXPECT_EQ(ctx().mode, ModeTitle);
+  EXPECT_TRUE(UpdateTitleMenu());  // continue: the load screen
+  EXPECT_EQ(ctx().mode, ModeLoadMenu);
+  ctx().mode = ModeTitle;
   Buttons(0, 1);
   EXPECT_TRUE(UpdateTitleMenu());  // cancel: a sound and nothing else
   EXPECT_EQ(ctx().mode, ModeTitle);
@@ -238,7 +239,7 @@ TEST_F(ScreensTest, ChoiceClearsTheListAndReturnsToPlayOnADecision) {
 TEST_F(ScreensTest, StateShowsTheActiveListMenuStepAndInputBox) {
   SetUpTitleMenu();
   ClickCell(GetSelectList(SelectListId::TitleMenu), 1);
-  UpdateTitleMenu();
+  GetSelectList(SelectListId::TitleMenu).Poll();
   CreateInputBox();
   SetInputValue(Utf8ToSjis("勇者"));
   JsonWriter json;
