@@ -116,8 +116,10 @@ void Turn(benchmark::State& state) {
     return;
   }
   script.SetOwner(&owner);
-  // The lines run up to and including "end".
-  const double lines = static_cast<double>(script.Lines().size() - 2);
+  // The lines run up to and including the first "end".
+  double lines = 0;
+  while (script.Lines()[static_cast<std::size_t>(lines)]->command != "end") ++lines;
+  ++lines;
   for (auto _ : state) {
     script.Update();
     benchmark::DoNotOptimize(script.GetProgramCounter());

@@ -22,6 +22,7 @@
 #include "world/scene.h"
 #include "game/message_window.h"
 #include "game/screens.h"
+#include "game/shop.h"
 #include "model/model_viewer.h"
 #include "sound/music.h"
 #include "core/process_state.h"
@@ -326,6 +327,7 @@ std::string BuildStateJson() {
   json.EndObject();
   json.Bool("moneyVisible", ctx.moneyVisible);
   WriteRpgState(json);
+  WriteShopState(json);
   WriteWorldState(json);
   json.Int("transitionAlpha", ctx.transitionAlpha);
   json.Int("transitionStep", ctx.transitionStep);

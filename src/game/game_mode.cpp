@@ -19,6 +19,8 @@
 #include "game/save_screens.h"
 #include "game/screens.h"
 #include "game/title_screen.h"
+#include "game/item_windows.h"
+#include "game/shop.h"
 
 void ShowSystemCursor() { platform::Get().cursor.ShowUntilVisible(); }
 
@@ -64,6 +66,7 @@ void OpenMainMenu() {
   GameContext& ctx = GetGameContext();
   ctx.controlEnabled = false;
   ctx.cursorKind = 2;
+  InstallItemWindows();
   SetUpMainMenu();
   RegisterSaveWindow();
   ctx.mode = ModeMainMenu;
@@ -155,7 +158,10 @@ void DrawWorldThenInputBox() {
   DrawWorld();
   DrawInputBox();
 }
-void DrawWorldThenShop() { DrawWorld(); }
+void DrawWorldThenShop() {
+  DrawWorld();
+  DrawShop();
+}
 
 const ModeEntry kModes[ModeCount] = {
     {"title", UpdateTitle, DrawTitleScreen},
@@ -167,7 +173,7 @@ const ModeEntry kModes[ModeCount] = {
     {"main_menu", UpdateMainMenu, DrawWorldThenMainMenu},
     {"choice", UpdateChoice, DrawWorldThenChoice},
     {"message_wait", UpdateMessageWait, DrawWorld},
-    {"shop", UpdateNothing, DrawWorldThenShop},
+    {"shop", UpdateShopMode, DrawWorldThenShop},
     {"input_box", UpdateInputBoxMode, DrawWorldThenInputBox},
     {"transition_in", UpdateTransitionIn, DrawWorld},
     {"transition_out", UpdateTransitionOut, DrawWorld},

@@ -10,6 +10,7 @@
 #include "game/event_board.h"
 #include "game/input_box.h"
 #include "game/inventory.h"
+#include "game/item_windows.h"
 #include "game/message_window.h"
 #include "game/screens.h"
 #include "game/select.h"
@@ -27,6 +28,8 @@ class GameSession {
   CMessageWindow messageWindow;
   SelectLists selectLists;
   int mainMenuStep = MainMenuTop;
+  ItemWindowChoice itemChoice;
+  int shopStep = 0;  // 0 top, 1 buying, 2 selling
   CInputBox inputBox;
   InputBoxKeyState inputBoxKeys;
 

@@ -12,6 +12,8 @@
 #include "render/font.h"
 #include "render/image_table.h"
 #include "game/input_box.h"
+#include "game/item_windows.h"
+#include "game/shop.h"
 #include "game/save_screens.h"
 #include "render/sprite.h"
 #include "sound/music.h"
@@ -33,8 +35,6 @@ struct Texts {
   std::string status = Utf8ToSjis("ステータス");
   std::string save = Utf8ToSjis("セーブ");
   std::string title = Utf8ToSjis("タイトルに戻る");
-  std::string use = Utf8ToSjis("使う");
-  std::string discard = Utf8ToSjis("捨てる");
   std::string backToTitle = Utf8ToSjis("本当にタイトルに戻っても良いですか？");
 };
 
@@ -87,6 +87,7 @@ CSelectMgr* ActiveList() {
     case ModeSavePoint: return &GetSelectList(SelectListId::SaveListPoint);
     case ModeMainMenu: return StepList(Step());
     case ModeChoice: return &GetSelectList(SelectListId::ScriptChoice);
+    case ModeShop: return &GetShopList();
     default: return nullptr;
   }
 }
@@ -173,11 +174,8 @@ void SetUpMainMenu() {
   list.Add(T().status, "ID_Status");
   list.Add(T().save, "ID_Save");
   list.Add(T().title, "ID_Title");
-  CSelectMgr& action = SetUpSelectList(SelectListId::ItemAction);
-  action.Add(T().use);
-  action.Add(T().discard);
-  // The item list's cells are filled with the player's items by the item window.
-  SetUpSelectList(SelectListId::ItemList);
+  SetUpItemAction();
+  SetUpItemList();
   Step() = MainMenuTop;
 }
 

@@ -11,6 +11,7 @@
 #include "game/save_screens.h"
 #include "game/screens.h"
 #include "game/select.h"
+#include "game/shop.h"
 #include "sound/music.h"
 #include "sound/sound_table.h"
 #include "world/change_scene.h"
@@ -65,7 +66,7 @@ void CGameScriptHost::MessageWait() { BeginMessageWait(); }
 
 void CGameScriptHost::DoSelect() { EnterScreenMode(ModeChoice); }
 
-void CGameScriptHost::DoShop() { EnterScreenMode(ModeShop); }
+void CGameScriptHost::DoShop() { OpenShop(); }
 
 void CGameScriptHost::GoMenu() { ::OpenMainMenu(); }
 

@@ -238,12 +238,6 @@ struct ScriptCommands {
     return Flow::Yield;
   }
 
-  // A screen the game does not have yet: the line is noted and skipped.
-  static Flow Pending(ScriptMgr& s, const Args& a) {
-    s.Log("pending " + SjisToUtf8(a[0]));
-    return Flow::Continue;
-  }
-
   static Flow LoadBgm(ScriptMgr& s, const Args& a, bool byId) {
     const bool loaded = byId ? Host(s).LoadBgmId(a[1]) : Host(s).LoadBgm(a[1]);
     // The music player has reported the failure; the game cannot go on without its music.
@@ -397,7 +391,7 @@ const std::array<Command, 54>& ScriptCommands::Table() {
        }},
       {"init_shop", 1, &C::HostContinue<&H::InitShop>},
       {"add_shop_item", 2, &C::HostWord<&H::AddShopItem>},
-      {"do_shop", 1, &C::Pending},
+      {"do_shop", 1, &C::HostYield<&H::DoShop>},
       {"go_menu", 1, &C::HostYield<&H::GoMenu>},
       {"wait", 2, [](ScriptMgr& s, const Args& a) {
          Current(s).Wait(ToInt(a[1]));

@@ -14,8 +14,7 @@
 //
 // The event log gets "script FILE:LINE jump LABEL" for every jump, "var NAME OLD NEW" for every
 // changed variable (script/operand.h), "script FILE:LINE overrun" once when a script meets the
-// bound (again only after it has ended a turn normally), "script FILE:LINE pending WORD" for a
-// command whose screen the game does not have yet, "script FILE:LINE empty-select" for a choice
+// bound (again only after it has ended a turn normally), "script FILE:LINE empty-select" for a choice
 // of no cells (skipped: it could never be decided), "script FILE:LINE no-select-id" for a
 // jump_select on a cell without an id (no jump), and with the trace switched on
 // "script FILE:LINE WORD" for every executed line. While a line runs it is the process's current

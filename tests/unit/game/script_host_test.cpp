@@ -36,6 +36,7 @@
 #include "script/script_mgr.h"
 #include "sound/music.h"
 #include "sound/sound_table.h"
+#include "demo_game_support.h"
 #include "test_support.h"
 #include "world/change_scene.h"
 #include "world/motion_object.h"
@@ -48,19 +49,8 @@ class ScriptHostTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetProcessState();
-    std::filesystem::copy(std::filesystem::path(MAHOROBA_SOURCE_DIR) / "demo", root_.path() / "demo",
-                          std::filesystem::copy_options::recursive);
-    SetDataRoot((root_.path() / "demo").string() + "/");
-    ASSERT_TRUE(GetBGMDBMgr().Load());
-    ASSERT_TRUE(GetSoundDBMgr().Load());
-    ASSERT_TRUE(ModelDBCntr::Get().Load(nullptr));
-    ASSERT_TRUE(GetPersonalDBMgr().Load());
-    ASSERT_TRUE(GetItemDBMgr().Load());
-    ASSERT_TRUE(CollisionShapeDBMgr::Get().Load());
-    ASSERT_TRUE(GetPlayerInitStatus().Load());
-    ASSERT_TRUE(GetPlayerInitItem().Load());
-    ASSERT_TRUE(GetPlayerInitEquip().Load());
-    ASSERT_TRUE(GetPlayerStartPoint().Load());
+    demo_game::CopyDemoRoot(root_.path());
+    demo_game::LoadNewGameTables();
     GetGameSession().money.SetMax(5000);
     ASSERT_TRUE(StartNewGame());
     StartPlay();

@@ -109,6 +109,7 @@ TEST_F(Interpreter, EachCommandAsksTheHostOrTheObjectAndContinuesOrYields) {
        Result::Restart},
       {"load_scene", {"RequestSceneChange  0,0,0 0"}, Result::Restart},
       {"go_menu", {"GoMenu"}, Result::Yield},
+      {"do_shop", {"DoShop"}, Result::Yield},
       {"save_point", {"SavePoint"}, Result::Yield},
       {"msg_wait", {"MessageWait"}, Result::Yield},
       {"transition_in", {"TransitionIn"}, Result::Yield},
@@ -153,8 +154,6 @@ TEST_F(Interpreter, EachCommandAsksTheHostOrTheObjectAndContinuesOrYields) {
       {"add_select_ex sword", {"AddSelectWithCount sword  0"}, Result::Continue},
       {"msg_clear", {}, Result::Continue},
       {"op_self_object", {}, Result::Continue},
-      // A screen the game does not have yet: noted in the log, and the script goes on.
-      {"do_shop", {}, Result::Continue},
       // Words are exact and case-sensitive.
       {"Title", {}, Result::Continue},
       {"end_x", {}, Result::Continue},
@@ -253,13 +252,6 @@ TEST_F(Interpreter, AChoiceOfNoCellsIsSkippedAndACellWithoutAnIdJumpsNowhere) {
   EXPECT_TRUE(host_.modes.empty());
   EXPECT_EQ(host_.message, "after\n");
   EXPECT_EQ(LogLines(), (std::vector<std::string>{"script s.txt:2 empty-select", "script s.txt:3 no-select-id"}));
-}
-
-TEST_F(Interpreter, PendingScreensAreLogged) {
-  Load("do_shop\nend\n", "inn.txt");
-  Turn();
-  EXPECT_TRUE(host_.modes.empty());
-  EXPECT_EQ(LogLines(), (std::vector<std::string>{"script inn.txt:1 pending do_shop"}));
 }
 
 TEST_F(Interpreter, TheOtherObjectStaysCurrentAcrossEndUntilOpSelfObject) {
