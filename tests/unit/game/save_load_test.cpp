@@ -8,16 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "collision/collision_shape_table.h"
 #include "core/path.h"
 #include "core/process_state.h"
 #include "data/atomic_write.h"
 #include "data/event_log.h"
 #include "data/file_system.h"
-#include "data/item_table.h"
-#include "data/personal_table.h"
 #include "data/sjis.h"
-#include "data/start_data.h"
+#include "game/demo_game_support.h"
 #include "game/game_context.h"
 #include "game/game_mode.h"
 #include "game/game_session.h"
@@ -29,11 +26,9 @@
 #include "game/screens.h"
 #include "game/script_host.h"
 #include "game/select.h"
-#include "model/model_db.h"
 #include "platform/null/null_backend.h"
 #include "script/script_mgr.h"
 #include "sound/music.h"
-#include "sound/sound_table.h"
 #include "test_support.h"
 #include "world/change_scene.h"
 #include "world/motion_object.h"
@@ -103,20 +98,11 @@ class SaveLoadTest : public testing::Test {
  protected:
   void SetUp() override {
     ResetProcessState();
-    fs::copy(fs::path(MAHOROBA_SOURCE_DIR) / "demo", Demo(), fs::copy_options::recursive);
+    ASSERT_EQ(demo_game::CopyDemoRoot(root_.path()), Demo());
     fs::remove_all(Demo() / "save");
-    SetDataRoot(Demo().string() + "/");
     GetGameContext().dataRoot = GetDataRoot();
-    ASSERT_TRUE(GetBGMDBMgr().Load());
-    ASSERT_TRUE(GetSoundDBMgr().Load());
-    ASSERT_TRUE(ModelDBCntr::Get().Load(nullptr));
-    ASSERT_TRUE(GetPersonalDBMgr().Load());
-    ASSERT_TRUE(GetItemDBMgr().Load());
-    ASSERT_TRUE(CollisionShapeDBMgr::Get().Load());
-    ASSERT_TRUE(GetPlayerInitStatus().Load());
-    ASSERT_TRUE(GetPlayerInitItem().Load());
-    ASSERT_TRUE(GetPlayerInitEquip().Load());
-    ASSERT_TRUE(GetPlayerStartPoint().Load());
+    demo_game::LoadNewGameTables();
+    if (HasFatalFailure()) return;
     GetGameSession().money.SetMax(99999);
     ASSERT_TRUE(EventLog::Get().Open(LogPath()));
     ASSERT_TRUE(StartNewGame());
