@@ -89,8 +89,8 @@ expect_eq "paid" "$(at 83 '(s["mode"], s["money"]["amount"], s["message"])')" "(
 # village's music again in the morning.
 logged night "105 music inn.mid"
 logged night "105 mode 5 11"
-expect_eq "asleep" "$(at 118 '(s["mode"], s["transitionAlpha"], s["music"]["track"], s["music"]["stored"], s["moneyVisible"])')" \
-  "(5, 255, 'inn.mid', 'village.mid', False)"
+expect_eq "asleep" "$(at 118 '(s["mode"], s["transitionAlpha"], s["music"]["track"], s["music"]["stored"], s["moneyVisible"], s["player"]["hp"])')" \
+  "(5, 255, 'inn.mid', 'village.mid', False, 12)"
 expect_eq "healed" "$(at 120 '(s["mode"], s["player"]["hp"], s["player"]["maxHp"])')" "(13, 30, 30)"
 logged night "210 music village.mid"
 expect_eq "the morning" "$(at 224 '(s["mode"], s["transitionAlpha"], s["music"]["track"], s["message"])')" \
@@ -105,7 +105,9 @@ expect_eq "slot 1 saved" "$(at 236 '(s["mode"], s["selectList"]["captions"][:2])
 logged night "240 mode 4 5"
 expect_eq "back to play" "$(at 241 '(s["mode"], s["message"], s["controlEnabled"])')" "(5, '', True)"
 python3 "$SAVE_FILE" "$ROOT/save/save1.txt" > "$WORK/save1.json" || fail "slot 1 is not a whole save"
-expect_eq "slot 1's file" "$(json_get "$WORK/save1.json" '(s["name"], s["scene"], s["playTime"])')" "('ユウ', 'village.txt', 7)"
+# The file keeps the data's angle (the hero's heading less 90 degrees, as in the start point).
+expect_eq "slot 1's file" "$(json_get "$WORK/save1.json" '(s["name"], s["hp"], s["maxHp"], s["level"], s["money"], s["scene"], s["angle"], s["playTime"], s["items"], s["equipment"])')" \
+  "('ユウ', 30, 30, 1, 90, 'village.txt', -174, 7, [['やくそう', 3], ['どくけし', 1]], ['木の剣', '----', '旅人の服', '----', '----', '----'])"
 
 # The title and the load.
 logged night "255 answer yes"
@@ -123,6 +125,7 @@ cat > "$WORK/again.txt" <<'INPUT'
 INPUT
 play again 11 --state "10:$WORK/again10.json"
 logged again "10 load save1.txt ok"
+logged again "10 mode 3 5"
 
 # The loaded games are the saved one: the scene, where the hero stands and faces, his status and
 # equipment, the items, the money, the globals and the play time.
@@ -135,10 +138,9 @@ def kept(path):
     p["equipment"] = [e["item"] or "----" for e in p["equipment"]]
     for moving in ("motion", "attackMode", "runMode"):
         p.pop(moving)
-    return {"mode": s["mode"], "scene": s["scene"], "player": p, "items": s["items"], "globals": s["globals"],
+    return {"scene": s["scene"], "player": p, "items": s["items"], "globals": s["globals"],
             "money": s["money"], "playSeconds": s["playSeconds"]}
 saved = kept(sys.argv[1])
-saved["mode"] = 5
 assert (saved["player"]["name"], saved["player"]["hp"], saved["player"]["level"], saved["money"]["amount"]) == ("ユウ", 30, 1, 90), saved
 for path in sys.argv[2:]:
     loaded = kept(path)
