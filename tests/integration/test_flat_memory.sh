@@ -7,6 +7,10 @@ source "$(dirname "$0")/lib.sh" "$@"
 EARLY=2000
 LATE=20000
 BOUND_KB=$((64 * 1024))
+# Under AddressSanitizer freed blocks wait in a quarantine (256 MB by default) before they are
+# reused, which reads here as growth; a small one keeps the measure about the program. Other
+# builds ignore the variable.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=8"
 
 # peak_kb [xvfb] ARGS...: runs the program with ARGS on the demo and prints its peak resident
 # size in kB, as the kernel counted it for the finished process. With xvfb it gets a server of
