@@ -7,6 +7,7 @@
 source "$(dirname "$0")/lib.sh" "$@"
 
 SAVE_FILE="$SOURCE_DIR/tests/integration/save_file.py"
+SAME_GAME="$SOURCE_DIR/tests/integration/same_game.py"
 ROOT="$WORK/game"
 cp -r "$DEMO" "$ROOT"
 rm -rf "$ROOT/save"
@@ -129,25 +130,6 @@ logged again "10 mode 3 5"
 
 # The loaded games are the saved one: the scene, where the hero stands and faces, his status and
 # equipment, the items, the money, the globals and the play time.
-python3 - "$WORK/n236.json" "$WORK/n266.json" "$WORK/again10.json" <<'PY' || fail "a loaded game differs from the saved one"
-import json, sys
-def kept(path):
-    s = json.load(open(path, encoding="utf-8"))
-    p = dict(s["player"])
-    p["angle"] = round(p["angle"], 3)
-    p["equipment"] = [e["item"] or "----" for e in p["equipment"]]
-    for moving in ("motion", "attackMode", "runMode"):
-        p.pop(moving)
-    return {"scene": s["scene"], "player": p, "items": s["items"], "globals": s["globals"],
-            "money": s["money"], "playSeconds": s["playSeconds"]}
-saved = kept(sys.argv[1])
-assert (saved["player"]["name"], saved["player"]["hp"], saved["player"]["level"], saved["money"]["amount"]) == ("ユウ", 30, 1, 90), saved
-for path in sys.argv[2:]:
-    loaded = kept(path)
-    if saved != loaded:
-        for key in saved:
-            if saved[key] != loaded[key]:
-                print(path, key, saved[key], "!=", loaded[key], file=sys.stderr)
-        sys.exit(1)
-PY
+python3 "$SAME_GAME" "$WORK/n236.json" "$WORK/n266.json" "$WORK/again10.json" || fail "a loaded game differs from the saved one"
+expect_eq "the saved hero" "$(json_get "$WORK/n236.json" '(s["player"]["name"], s["player"]["hp"], s["player"]["level"], s["money"]["amount"])')" "('ユウ', 30, 1, 90)"
 echo "ok"

@@ -8,6 +8,7 @@
 source "$(dirname "$0")/lib.sh" "$@"
 
 SAVE_FILE="$SOURCE_DIR/tests/integration/save_file.py"
+SAME_GAME="$SOURCE_DIR/tests/integration/same_game.py"
 
 # make_root DIR: the test's copy of the demo.
 make_root() {
@@ -96,26 +97,9 @@ logged saves "96 mode 3 5"
 ls -A "$ROOT/save" | grep -q tmp && fail "a temporary file was left: $(ls -A "$ROOT/save")"
 
 # The loaded game is the saved one (an empty equipment slot comes back as "----").
-python3 - "$WORK/s70.json" "$WORK/s96.json" <<'PY' || fail "the loaded game differs from the saved one"
-import json, sys
-def kept(path):
-    s = json.load(open(path, encoding="utf-8"))
-    p = dict(s["player"])
-    p["angle"] = round(p["angle"], 3)
-    p["equipment"] = [e["item"] or "----" for e in p["equipment"]]
-    for moving in ("motion", "attackMode", "runMode"):
-        p.pop(moving)
-    return {"scene": s["scene"], "player": p, "items": s["items"], "globals": s["globals"], "money": s["money"],
-            "playSeconds": s["playSeconds"]}
-saved, loaded = kept(sys.argv[1]), kept(sys.argv[2])
-if saved != loaded:
-    for key in saved:
-        if saved[key] != loaded[key]:
-            print(key, saved[key], "!=", loaded[key], file=sys.stderr)
-    sys.exit(1)
-assert saved["globals"] == [["g.door", -7], ["g.ready", 1]], saved["globals"]
-assert ["どくけし", 3] in [[i["name"], i["count"]] for i in saved["items"]], saved["items"]
-PY
+python3 "$SAME_GAME" "$WORK/s70.json" "$WORK/s96.json" || fail "the loaded game differs from the saved one"
+expect_eq "saved globals" "$(json_get "$WORK/s70.json" 's["globals"]')" "[['g.door', -7], ['g.ready', 1]]"
+expect_eq "saved antidotes" "$(json_get "$WORK/s70.json" '["どくけし", 3] in [[i["name"], i["count"]] for i in s["items"]]')" "True"
 python3 "$SAVE_FILE" "$ROOT/save/save1.txt" > "$WORK/save1.json" || fail "slot 1 is not a whole save"
 expect_eq "slot 1" "$(json_get "$WORK/save1.json" '(s["name"], s["scene"], s["playTime"], s["equipment"], s["globals"])')" \
   "('ユウ', 'village.txt', 2, ['木の剣', '----', '旅人の服', '----', '----', '----'], [['g.door', -7], ['g.ready', 1]])"

@@ -49,14 +49,6 @@ class NPCTest : public WorldTest {
     ASSERT_FALSE(npc.GetMotionController().IsEnd());
   }
 
-  void OpenLog() { ASSERT_TRUE(EventLog::Get().Open((root_ / "events.log").string())); }
-  Lines TakeLog() {
-    EventLog::Get().Close();
-    std::istringstream text(testing_support::ReadFile(root_ / "events.log"));
-    Lines lines;
-    for (std::string line; std::getline(text, line);) lines.push_back(line);
-    return lines;
-  }
 
   Player* player_ = nullptr;
 };
@@ -74,11 +66,11 @@ TEST_F(NPCTest, AFinishedDeathKillsPostsTheNoticeAndPaysOnlyForThePlayersKill) {
   };
   const Case cases[] = {
       {"the player's kill", "g1", "goblin", true, {"if_dead_npc g1"}, 1006, 7,
-       {"0 reward goblin 3 7", "0 money 999 1006"}},
+       {"reward goblin 3 7", "money 999 1006"}},
       {"another character's kill", "g1", "goblin", false, {"if_dead_npc g1"}, 999, 10, {}},
-      {"no unique id, no notice", "", "goblin", true, {}, 1006, 7, {"0 reward goblin 3 7", "0 money 999 1006"}},
+      {"no unique id, no notice", "", "goblin", true, {}, 1006, 7, {"reward goblin 3 7", "money 999 1006"}},
       {"a personal id the table lacks pays nothing", "g1", "nobody", true, {"if_dead_npc g1"}, 999, 10,
-       {"0 reward nobody 0 0"}},
+       {"reward nobody 0 0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -99,7 +91,7 @@ TEST_F(NPCTest, AFinishedDeathKillsPostsTheNoticeAndPaysOnlyForThePlayersKill) {
     EXPECT_EQ(shell_.events, c.events);
     EXPECT_EQ(shell_.money.GetAmount(), c.money);
     EXPECT_EQ(player_->GetStatus().expToNext, c.expToNext);
-    EXPECT_EQ(TakeLog(), c.log);
+    EXPECT_EQ(LogLines(), c.log);
 
     // The world removes it at its next update and keeps its player.
     world_.UpdateObjects();
