@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "data/convert.h"
@@ -32,6 +33,11 @@ bool ParseFrameFile(std::string_view text, bool allowExit, FrameFile& out, bool&
 
 const char* UsageText() {
   return "usage: mahoroba [options] [DATA_ROOT]\n"
+         "       mahoroba --check [DATA_ROOT]\n"
+         "  --check              read every table, scene, script and model of the data root without\n"
+         "                       a window and report each problem as FILE:LINE: message\n"
+         "  --scale N            draw the game into a window N times its size (1 to 8)\n"
+         "  --fullscreen         start in the fullscreen view (F11 toggles it; F12 takes a screenshot)\n"
          "  --frames N           end normally (exit code 0) after N frames\n"
          "  --fast               no pacing sleep between frames (frames run back to back)\n"
          "  --input FILE         replay an input script instead of the real keyboard and mouse\n"
@@ -76,6 +82,19 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
       options.showMoney = true;
     } else if (arg == "--frame-clock") {
       options.frameClock = true;
+    } else if (arg == "--check") {
+      options.check = true;
+    } else if (arg == "--fullscreen") {
+      options.fullscreen = true;
+    } else if (arg == "--scale") {
+      if (!value(v)) return false;
+      long long scale = 0;
+      if (!ParseCount(v, scale) || scale < 1 || scale > kMaxWindowScale) {
+        error = "--scale needs a whole number from 1 to " + std::to_string(kMaxWindowScale) + ", not '" +
+                std::string(v) + "'";
+        return false;
+      }
+      options.scale = static_cast<int>(scale);
     } else if (arg == "--trace-scripts") {
       options.traceScripts = true;
     } else if (arg == "--frames") {

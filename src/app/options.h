@@ -24,12 +24,15 @@ struct Options {
   std::uint32_t seed = 0;
   bool noDialogs = false;
   bool traceScripts = false;  // --trace-scripts: every executed script line in the event log
-  bool showMoney = false;
-  bool frameClock = false;  // --frame-clock: play time and the measured frame rate count frames  // --show-money: the money window from the start, as "disp_money true"
+  bool showMoney = false;    // --show-money: the money window from the start, as "disp_money true"
+  bool frameClock = false;  // --frame-clock: play time and the measured frame rate count frames
   std::string viewModel;  // --view: the model viewer instead of the title
   std::string viewMotion;
   bool hasPose = false;
   float pose = 0.0f;
+  bool check = false;       // --check: report every problem of the data root, open no window
+  int scale = 0;            // --scale N: window N times the client size; 0: the user setting or 1
+  bool fullscreen = false;  // --fullscreen: start in the fullscreen view (F11 toggles)
   bool help = false;
   bool version = false;
 };
@@ -37,3 +40,6 @@ struct Options {
 // False with a message naming the bad argument.
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error);
 const char* UsageText();
+
+// The largest window scale accepted on the command line and in the user settings.
+constexpr int kMaxWindowScale = 8;

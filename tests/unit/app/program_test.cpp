@@ -431,6 +431,9 @@ TEST_F(ProgramTest, BadCommandLinesAndScriptsAreRefusedWithTheirPlace) {
       {{"--input", Script("1 down A\n4 focus lost\n", "g.txt")}, "g.txt:2: focus lost has no focus gained"},
       {{"--frames", "1", "--pose", "0x10"}, "--pose needs a frame number"},
       {{"--frames", "1", "--pose", "nan"}, "--pose needs a frame number"},
+      {{"--scale", "0"}, "--scale needs a whole number from 1 to 8"},
+      {{"--scale", "9"}, "--scale needs a whole number from 1 to 8"},
+      {{"--scale", "2x"}, "--scale needs a whole number from 1 to 8"},
       // Past the bounds: "frame + 1" of a tap would overflow, a pause would never end.
       {{"--frames", "3", "--input", Script("9223372036854775807 tap A\n", "h.txt")},
        "h.txt:1: frame 9223372036854775807 is past the last frame a script may name (1000000000000)"},
