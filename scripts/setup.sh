@@ -14,7 +14,7 @@ MAHOROBA_PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic timgm6mb-soundfont
   googletest libgtest-dev libgmock-dev libbenchmark-dev libassimp-dev
   clang libclang-rt-14-dev
-  xvfb xauth libgl1-mesa-dri python3
+  xvfb xauth libgl1-mesa-dri python3 desktop-file-utils
 )
 
 mahoroba_install_packages() {

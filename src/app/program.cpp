@@ -116,7 +116,8 @@ int Program::Run(const PlatformFactories& factories) {
   g_program = this;
   SetExitHook(OnProcessExit);
 
-  SetDataRoot(ChooseDataRoot(options_.dataRoot, MAHOROBA_DEMO_DIR));
+  SetDataRoot(ChooseDataRoot(options_.dataRoot,
+                             ChooseDemoRoot(ProgramFolder(), MAHOROBA_INSTALLED_DEMO, MAHOROBA_DEMO_DIR)));
   ctx.dataRoot = GetDataRoot();
   ctx.frameClock = options_.frameClock;
 

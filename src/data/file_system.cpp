@@ -1,6 +1,7 @@
 #include "data/file_system.h"
 
 #include <dirent.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -8,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -272,6 +274,30 @@ std::string ChooseDataRoot(const std::string& argument, const std::string& fallb
   if (!argument.empty()) return argument;
   if (IsFolder("data")) return "data/";
   return fallback;
+}
+
+std::string ChooseDemoRoot(const std::string& programFolder, const std::string& installedDemo,
+                           const std::string& sourceDemo) {
+  if (installedDemo.empty()) return sourceDemo;
+  std::string installed = installedDemo;
+  if (installed.front() != '/') {
+    if (programFolder.empty()) return sourceDemo;
+    installed = programFolder + (programFolder.back() == '/' ? "" : "/") + installed;
+  }
+  if (!IsFolder(installed)) return sourceDemo;
+  // The program's folder is canonical, so folding its ".." away names the same folder; the data
+  // root reads "/opt/game/share/..." rather than "/opt/game/bin/../share/...".
+  return std::filesystem::path(installed).lexically_normal().string();
+}
+
+std::string ProgramFolder() {
+  std::string path(PATH_MAX, '\0');
+  const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+  if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) return "";
+  path.resize(static_cast<std::size_t>(length));
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string ResolveDataPath(const std::string& gamePath) {

@@ -32,6 +32,17 @@ const std::string& GetDataRoot();
 // the current directory; else the fallback (the installed demo game).
 std::string ChooseDataRoot(const std::string& argument, const std::string& fallback);
 
+// The demo game that fallback names: `installedDemo` (relative to the program's folder, or
+// absolute) when it is a folder, so that an installed copy plays its own demo wherever its prefix
+// was copied or moved; else `sourceDemo`, the source tree's demo that a build-tree run plays.
+// An empty programFolder (unknown) skips the installed copy.
+std::string ChooseDemoRoot(const std::string& programFolder, const std::string& installedDemo,
+                           const std::string& sourceDemo);
+
+// The folder of the running program's file, symbolic links resolved (/proc/self/exe); empty when
+// it cannot be read.
+std::string ProgramFolder();
+
 // The host path a game path resolves to (a file or a folder); empty when there is no such entry
 // or the path is refused.
 std::string ResolveDataPath(const std::string& gamePath);

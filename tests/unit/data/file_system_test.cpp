@@ -247,6 +247,37 @@ TEST_F(DataPathTest, DataRootRule) {
   EXPECT_EQ(GetDataRoot(), "some/where/");
 }
 
+// An installed copy finds its demo beside its own folder, wherever the prefix went; anything short
+// of that folder (a build tree, a file in its place, an unknown program folder) plays the source
+// demo.
+TEST_F(DataPathTest, DemoRootPrefersTheCopyBesideTheProgram) {
+  const std::string prefix = (base_ / "prefix").string();
+  const std::string relative = "../share/mahoroba/demo";
+  fs::create_directories(base_ / "prefix" / "bin");
+  EXPECT_EQ(ChooseDemoRoot(prefix + "/bin", relative, "/src/demo"), "/src/demo");
+  WriteHostFile(base_ / "prefix" / "share" / "mahoroba" / "demo", "a file, not a folder");
+  EXPECT_EQ(ChooseDemoRoot(prefix + "/bin", relative, "/src/demo"), "/src/demo");
+  fs::remove(base_ / "prefix" / "share" / "mahoroba" / "demo");
+  fs::create_directories(base_ / "prefix" / "share" / "mahoroba" / "demo");
+
+  EXPECT_EQ(ChooseDemoRoot(prefix + "/bin", relative, "/src/demo"), prefix + "/share/mahoroba/demo");
+  EXPECT_EQ(ChooseDemoRoot(prefix + "/bin/", relative, "/src/demo"), prefix + "/share/mahoroba/demo");
+  EXPECT_EQ(ChooseDemoRoot("", relative, "/src/demo"), "/src/demo");
+  EXPECT_EQ(ChooseDemoRoot("", prefix + "/share/mahoroba/demo", "/src/demo"), prefix + "/share/mahoroba/demo");
+  EXPECT_EQ(ChooseDemoRoot(prefix + "/bin", "", "/src/demo"), "/src/demo");
+
+  // Moved elsewhere, the copy is found at its new place.
+  fs::rename(base_ / "prefix", base_ / "moved");
+  const std::string moved = (base_ / "moved").string();
+  EXPECT_EQ(ChooseDemoRoot(moved + "/bin", relative, "/src/demo"), moved + "/share/mahoroba/demo");
+}
+
+TEST(ProgramFolder, IsTheFolderOfTheRunningTestProgram) {
+  const std::string folder = ProgramFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(fs::path(folder), fs::canonical("/proc/self/exe").parent_path());
+}
+
 // The committed fixture root, laid out as a game made on Windows arrives.
 class WindowsRootTest : public ::testing::Test {
  protected:
