@@ -6,7 +6,6 @@
 # user who cannot write it saves under the user's data folder; a data/ folder in the current
 # directory still comes first, and without the installed demo the program falls back to the
 # source tree's.
-source tree's.
 source "$(dirname "$0")/lib.sh" "$@"
 
 BUILD="$(dirname "$MAHOROBA")"
