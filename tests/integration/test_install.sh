@@ -14,8 +14,19 @@ BUILD="$(dirname "$MAHOROBA")"
 CMAKE="${MAHOROBA_CMAKE:-cmake}"
 PREFIX="$WORK/prefix"
 
-"$CMAKE" --install "$BUILD" --prefix "$PREFIX" > "$WORK/install.out" 2>&1 \
-  || fail "cmake --install: $(cat "$WORK/install.out")"
+# cmake --install writes its list of files over the build tree's install_manifest.txt: the list
+# of a real install made from this tree is put back, or it could no longer be uninstalled.
+MANIFEST="$BUILD/install_manifest.txt"
+[ -f "$MANIFEST" ] && cp -p "$MANIFEST" "$WORK/install_manifest.txt"
+status=0
+"$CMAKE" --install "$BUILD" --prefix "$PREFIX" > "$WORK/install.out" 2>&1 || status=$?
+cp "$MANIFEST" "$WORK/test_manifest.txt"
+if [ -f "$WORK/install_manifest.txt" ]; then
+  cp -p "$WORK/install_manifest.txt" "$MANIFEST"
+else
+  rm -f "$MANIFEST"
+fi
+[ "$status" = 0 ] || fail "cmake --install: $(cat "$WORK/install.out")"
 
 # ---------------------------------------------------------------- the files
 
@@ -29,6 +40,8 @@ expect_eq "the installed files" "$installed" "$(printf '%s\n' \
   ./share/icons/hicolor/48x48/apps/mahoroba.png \
   ./share/icons/hicolor/scalable/apps/mahoroba.svg)"
 [ -x "$PREFIX/bin/mahoroba" ] || fail "bin/mahoroba is not executable"
+# The manifest lists every file installed (what uninstalling removes).
+expect_eq "the install manifest" "$(sort "$WORK/test_manifest.txt")" "$(cd "$PREFIX" && find "$PWD" -type f | sort)"
 demo_files="$(cd "$PREFIX/share/mahoroba/demo" && find . -type f | sort)"
 source_files="$(cd "$DEMO" && find . -path ./save -prune -o -type f -print | sort)"
 expect_eq "the installed demo's files" "$demo_files" "$source_files"
