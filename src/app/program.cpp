@@ -29,6 +29,12 @@
 
 namespace {
 
+// The data root of this run: the argument, data/ here, or the demo game, whose installed copy
+// beside the program comes before the source tree's.
+std::string ChooseProgramDataRoot(const std::string& argument) {
+  return ChooseDataRoot(argument, ChooseDemoRoot(ProgramFolder(), MAHOROBA_INSTALLED_DEMO, MAHOROBA_DEMO_DIR));
+}
+
 class Program : public IFrameObserver {
  public:
   Program(const Options& options) : options_(options), viewer_(motionContext_) {}
@@ -116,8 +122,7 @@ int Program::Run(const PlatformFactories& factories) {
   g_program = this;
   SetExitHook(OnProcessExit);
 
-  SetDataRoot(ChooseDataRoot(options_.dataRoot,
-                             ChooseDemoRoot(ProgramFolder(), MAHOROBA_INSTALLED_DEMO, MAHOROBA_DEMO_DIR)));
+  SetDataRoot(ChooseProgramDataRoot(options_.dataRoot));
   ctx.dataRoot = GetDataRoot();
   ctx.frameClock = options_.frameClock;
 
