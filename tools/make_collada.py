@@ -411,7 +411,9 @@ def character_keys(bones):
     return keys
 
 
-def character(path, name, scale, skin, cloth):
+def character(path, name, scale, skin, cloth, extras=(), trim=None):
+    """extras: more boxes (material index, bone, lo, hi) after the body's, material 2 being the
+    trim colour when one is given."""
     bones = skeleton(scale)
     joints = ["Hips", "Spine", "Head", "UpperArm_L", "LowerArm_L", "UpperArm_R", "LowerArm_R", "UpperLeg_L", "LowerLeg_L", "UpperLeg_R", "LowerLeg_R"]
     j = {n: i for i, n in enumerate(joints)}
@@ -434,7 +436,10 @@ def character(path, name, scale, skin, cloth):
         mesh.box(material, tuple(v * s for v in lo), tuple(v * s for v in hi), [(j[bone], 1.0)])
     # A nose on the front (-Y) so the facing shows.
     mesh.box(0, (-0.02 * s, -0.16 * s, 1.6 * s), (0.02 * s, -0.12 * s, 1.64 * s), [(j["Head"], 1.0)])
-    write_document(path, name, mesh, [Material("Skin", skin), Material("Cloth", cloth)], bones, joints, character_keys(bones), FRAMES)
+    for material, bone, lo, hi in extras:
+        mesh.box(material, tuple(v * s for v in lo), tuple(v * s for v in hi), [(j[bone], 1.0)])
+    materials = [Material("Skin", skin), Material("Cloth", cloth)] + ([Material("Trim", trim)] if trim else [])
+    write_document(path, name, mesh, materials, bones, joints, character_keys(bones), FRAMES)
 
 
 def frame_info(path, attack_shape):
@@ -515,7 +520,12 @@ def lamp(path):
     mesh.box(0, (-0.2, -0.2, 2.2), (0.2, 0.2, 2.25))
     mesh.box(1, (-0.15, -0.15, 2.25), (0.15, 0.15, 2.55))
     mesh.box(0, (-0.2, -0.2, 2.55), (0.2, 0.2, 2.6))
-    write_document(path, "Lamp", mesh, [Material("Iron", (0.2, 0.2, 0.22, 1)), Material("Light", (1.0, 0.9, 0.6, 1), emission=(0.8, 0.7, 0.4, 1))])
+    write_document(path, "Lamp", mesh, [Material("Iron", (0.2, 0.2, 0.22, 1)), Material("Light", (1.0, 0.9, 0.6, 1), emission=LAMP_GLASS_OFF)])
+
+
+# The glass's own glow. A lit lamp draws it with its light's colour and power instead (the model
+# table's emission material), so this is what a lamp that a script switched off shows.
+LAMP_GLASS_OFF = (0.1, 0.08, 0.05, 1)
 
 
 def cone(mesh, material, radius, z0, z1, sides=8):
@@ -611,6 +621,84 @@ def demo(root):
     tree(os.path.join(model, "tree", "tree.dae"))
     rock(os.path.join(model, "rock", "rock.dae"))
     sky(os.path.join(model, "sky", "sky.dae"))
+    # The village's priest, its signpost, the switch of the square's lamps, the hero's first sword.
+    priest(os.path.join(model, "priest", "priest.dae"))
+    frame_info(os.path.join(model, "priest", "frame_info.txt"), "hero_attack")
+    signpost(os.path.join(model, "signpost", "signpost.dae"))
+    lamp_switch(os.path.join(model, "lamp_switch", "lamp_switch_on.dae"), True)
+    lamp_switch(os.path.join(model, "lamp_switch", "lamp_switch_off.dae"), False)
+    wooden_sword(os.path.join(model, "wooden_sword", "wooden_sword.dae"))
+
+
+def priest(path):
+    """The village's priest: the villagers' body in a white robe that falls to the ankles, with a
+    gold stole down the front (-Y) and a tall white mitre with a gold band."""
+    extras = [
+        (1, "Hips", (-0.21, -0.13, 0.12), (0.21, 0.13, 0.9)),       # the robe's skirt
+        (2, "Spine", (-0.06, -0.125, 0.95), (0.06, -0.11, 1.45)),   # the stole
+        (1, "Head", (-0.09, -0.1, 1.77), (0.09, 0.1, 2.0)),         # the mitre
+        (2, "Head", (-0.115, -0.125, 1.74), (0.115, 0.125, 1.8)),   # its band
+    ]
+    character(path, "Priest", 1.0, (0.88, 0.72, 0.6, 1), (0.93, 0.93, 0.88, 1), extras, trim=(0.85, 0.66, 0.18, 1))
+
+
+def arrow_board(mesh, material, z0, z1, direction, length, thickness=0.03):
+    """A plank from the post along Blender +Y (direction 1) or -Y (-1), its far end pointed."""
+    d = direction
+    body = length - 0.12
+    lo, hi = sorted((0.0, d * body))
+    mesh.box(material, (-thickness, lo, z0), (thickness, hi, z1))
+    # The point: a wedge from the plank's end to a tip halfway up.
+    mid = (z0 + z1) / 2
+    ends = {}
+    for side, x in (("l", -thickness), ("r", thickness)):
+        ends[side] = [mesh.pos((x, d * body, z0)), mesh.pos((x, d * body, z1)), mesh.pos((x, d * length, mid))]
+    out_x = lambda x: (1 if x > 0 else -1, 0, 0)
+    for side, x in (("l", -thickness), ("r", thickness)):
+        a, b, c = ends[side]
+        mesh.tri(material, [(a, (0, 0)), (b, (0, 1)), (c, (1, 0.5))], out_x(x))
+    for k0, k1, n in ((0, 2, (0, d * (z1 - z0) / 2, -0.12)), (2, 1, (0, d * (z1 - z0) / 2, 0.12))):
+        l0, l1, r0, r1 = ends["l"][k0], ends["l"][k1], ends["r"][k0], ends["r"][k1]
+        mesh.tri(material, [(l0, (0, 0)), (r0, (1, 0)), (r1, (1, 1))], n)
+        mesh.tri(material, [(l0, (0, 0)), (r1, (1, 1)), (l1, (0, 1))], n)
+
+
+def signpost(path):
+    """A wooden signpost by the path: a post with two pointed boards, the upper one along -Y (the
+    scene turns it to point north, to the square), the lower one along +Y (south, to the field)."""
+    mesh = Mesh()
+    mesh.cylinder(0, (0, 0), 0.06, 0.0, 1.8, sides=8)
+    mesh.box(0, (-0.07, -0.07, 1.8), (0.07, 0.07, 1.85))          # the post's cap
+    arrow_board(mesh, 1, 1.42, 1.66, -1, 0.75)
+    arrow_board(mesh, 2, 1.1, 1.34, 1, 0.75)
+    write_document(path, "Signpost", mesh, [Material("Post", (0.4, 0.27, 0.14, 1)), Material("North", (0.86, 0.74, 0.52, 1)),
+                                            Material("South", (0.72, 0.58, 0.38, 1))])
+
+
+def lamp_switch(path, on):
+    """The switch of the square's lamps: a wooden post with an iron box, its lever up and a glowing
+    knob when the lamps are on, the lever out to the front (-Y) and the knob dark when they are off.
+    The scripts swap the two models (change_model)."""
+    mesh = Mesh()
+    mesh.box(0, (-0.08, -0.08, 0.0), (0.08, 0.08, 1.0))            # the post
+    mesh.box(1, (-0.16, -0.12, 1.0), (0.16, 0.12, 1.3))            # the switch box
+    if on:
+        mesh.box(1, (-0.025, -0.025, 1.3), (0.025, 0.025, 1.62))   # the lever up
+    else:
+        mesh.box(1, (-0.025, -0.45, 1.13), (0.025, -0.12, 1.18))   # the lever out
+    mesh.box(2, (0.07, -0.05, 1.3), (0.13, 0.01, 1.36))            # the knob
+    glow = (1.0, 0.8, 0.35, 1) if on else (0.05, 0.04, 0.03, 1)
+    write_document(path, "LampSwitch", mesh, [Material("Wood", (0.42, 0.28, 0.15, 1)), Material("Iron", (0.22, 0.22, 0.25, 1)),
+                                              Material("Knob", (0.9, 0.75, 0.4, 1), emission=glow)])
+
+
+def wooden_sword(path):
+    """The hero's first sword, a training sword of wood: as long as the iron one, brown and blunt."""
+    mesh = Mesh()
+    mesh.box(0, (-0.022, -0.022, -0.13), (0.022, 0.022, 0.0))     # grip
+    mesh.box(0, (-0.08, -0.035, 0.0), (0.08, 0.035, 0.05))        # guard
+    mesh.box(1, (-0.04, -0.015, 0.05), (0.04, 0.015, 0.86))       # blade
+    write_document(path, "WoodenSword", mesh, [Material("Grip", (0.3, 0.18, 0.09, 1)), Material("Wood", (0.66, 0.46, 0.24, 1))])
 
 
 # ------------------------------------------------------------------------------------------

@@ -197,7 +197,26 @@ def village():
     s.person("innkeeper", "merchant", "宿屋の主人", "innkeeper.txt", 2.0, -15.2, 0)
     s.comment("the gate to the field at the south end of the path, behind the start")
     s.gate("village_gate", VILLAGE_GATE[0], VILLAGE_GATE[1], "village_gate.txt")
+    s.comment("the priest, who names the hero, where the path meets the square")
+    s.person("priest", "priest", "神官", "priest.txt", PRIEST[0], PRIEST[1], facing(PRIEST[0], PRIEST[1], 0, 0))
+    s.comment("the signpost by the path: its upper board points north to the square, the lower south")
+    s.record(model_id="signpost", unique_id="signpost", script_file_name="signpost.txt",
+             pos=vec((SIGNPOST[0], ground_at(*SIGNPOST) - SINK, SIGNPOST[1])))
+    s.comment("the switch of the square's lamps, its lever towards the path")
+    # The lever is on the model's -Z side, as the house's door: turned by a, it points along
+    # (-sin a, 0, -cos a), here at the start point.
+    s.record(model_id="lamp_switch_on", unique_id="lamp_switch", script_file_name="lamp_switch.txt",
+             pos=vec((LAMP_SWITCH[0], ground_at(*LAMP_SWITCH) - SINK, LAMP_SWITCH[1])),
+             angle=vec(quaternion_y(facing(LAMP_SWITCH[0], LAMP_SWITCH[1], 0, 0) + 180)))
     return s
+
+
+# Where the village's later additions stand: off the path from the start to the square and to the
+# gate (the player walks both), and off the ways to the first villager, the chief, the merchant
+# and the innkeeper.
+PRIEST = (2.6, -6.5)
+SIGNPOST = (-1.6, -1.6)
+LAMP_SWITCH = (-2.1, -8.4)
 
 
 # The field's pack of goblins: each starts 7 to 10 units in front of the start point (the origin,

@@ -255,6 +255,8 @@ void WriteWorldState(JsonWriter& json) {
       json.Null("motion");
       json.Null("personalId");
     }
+    // A lamp's own switch, which scripts turn with sys.enable_light (display only hides it).
+    if (object->IsLightObject()) json.Bool("lightOn", object->IsLightOn());
     if (std::string(object->ClassName()) == "NPC") {
       const MyAI& ai = static_cast<const NPC&>(*object).GetAI();
       json.BeginObject("ai").String("current", SjisToUtf8(ai.CurrentId())).Int("framesLeft", ai.FramesLeft()).EndObject();

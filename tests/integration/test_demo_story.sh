@@ -1,7 +1,8 @@
 # The demo's event scripts through the real program, with a fixed seed: the villager by the path
 # talks when clicked (the message window waits, mode 8), asks where the hero is going and keeps
-# the answer in a global variable, and greets the hero by that answer the next time; the chief
-# names the hero through the input box and gives his letter; the gate at the south end of the
+# the answer in a global variable, and greets the hero by that answer the next time; the priest
+# names the hero through the input box; the chief asks the hero to take on the field's goblins and,
+# the errand taken, gives his letter and herbs; the gate at the south end of the
 # village covers the screen, moves the player to the field's arrival point with the field's music
 # and uncovers it again, and the field's gate leads back into the village.
 source "$(dirname "$0")/lib.sh" "$@"
@@ -70,15 +71,15 @@ expect_eq "after the talk" "$(json_get "$T66" '(s["mode"], s["message"], s["glob
 expect_eq "his script waits again" "$(json_get "$T66" 'next(o for o in s["objects"] if o["uniqueId"] == "villager1")["action"]["state"]')" "3"
 expect_eq "the second greeting" "$(json_get "$WORK/t80.json" '(s["mode"], s["message"])')" "(8, '野原のゴブリンには気をつけてくださいね。\n')"
 
-# ---------------------------------------------------------------- the chief names the hero
+# ---------------------------------------------------------------- the priest names the hero
 
-# A copy of the demo that starts the player two units in front of the chief, facing him. His
+# A copy of the demo that starts the player two units in front of the priest, facing him. His
 # greeting waits for the click at 30, the input box opens; the name is typed after the two
 # letters of the name the box offers are deleted, and Enter confirms it at 40.
-CHIEF="$WORK/chief"
-cp -r "$DEMO" "$CHIEF"
-python3 "$SOURCE_DIR/tools/make_start_point.py" "$CHIEF/basic_data/start_point.txt" village.txt 4 0.3 -8.5 270
-cat > "$WORK/chief.txt" <<SCRIPT
+PRIEST="$WORK/priest"
+cp -r "$DEMO" "$PRIEST"
+python3 "$SOURCE_DIR/tools/make_start_point.py" "$PRIEST/basic_data/start_point.txt" village.txt 1.86 0.3 -4.64 202
+cat > "$WORK/priest.txt" <<SCRIPT
 $START
 20 click left 320 240
 30 click left 320 240
@@ -87,20 +88,48 @@ $START
 38 text "タケル"
 40 tap RETURN
 50 click left 320 240
-60 click left 320 240
-70 click left 320 240
-80 click left 320 240
 SCRIPT
-play "$CHIEF" "$WORK/chief.txt" 90 --log "$WORK/chief.log" --state "33:$WORK/c33.json" --state "45:$WORK/c45.json" \
-  --state "65:$WORK/c65.json" --state "90:$WORK/c90.json"
-logged "$WORK/chief.log" "20 click chief"
-expect_eq "the input box" "$(json_get "$WORK/c33.json" '(s["mode"], s["inputBox"]["shown"], s["inputBox"]["caption"], s["inputBox"]["value"])')" \
+play "$PRIEST" "$WORK/priest.txt" 60 --log "$WORK/priest.log" --state "33:$WORK/p33.json" --state "45:$WORK/p45.json" \
+  --state "60:$WORK/p60.json"
+logged "$WORK/priest.log" "20 click priest"
+expect_eq "the input box" "$(json_get "$WORK/p33.json" '(s["mode"], s["inputBox"]["shown"], s["inputBox"]["caption"], s["inputBox"]["value"])')" \
   "(10, True, '名前を入力してください', 'ユウ')"
-expect_eq "the hero's new name" "$(json_get "$WORK/c45.json" '(s["mode"], s["player"]["name"], s["message"])')" \
-  "(8, 'タケル', 'よい名じゃ。覚えておこう。\n')"
-expect_eq "the gift" "$(json_get "$WORK/c65.json" '(s["message"], [(i["name"], i["count"]) for i in s["items"] if i["name"] == "村長の手紙"])')" \
-  "('村長の手紙を受け取った。\n', [('村長の手紙', 1)])"
-expect_eq "after the chief" "$(json_get "$WORK/c90.json" '(s["mode"], s["message"], s["globals"])')" "(5, '', [['g.chief_met', 1]])"
+expect_eq "the hero's new name" "$(json_get "$WORK/p45.json" '(s["mode"], s["player"]["name"], s["message"])')" \
+  "(8, 'タケル', 'よいお名前です。神のご加護がありますように。\n')"
+expect_eq "after the priest" "$(json_get "$WORK/p60.json" '(s["mode"], s["message"], s["player"]["name"], s["globals"])')" \
+  "(5, '', 'タケル', [['g.priest_named', 1]])"
+
+# ---------------------------------------------------------------- the chief's errand and gift
+
+# A copy of the demo that starts the player two units in front of the chief, facing him. His
+# greeting waits for the click at 30; his request offers two cells (216..240 and 240..264), and
+# the first, "引き受ける", is clicked at 36; his thanks wait for the click at 46, the gift's
+# message for the one at 56, his advice for the one at 66.
+CHIEF="$WORK/chief"
+cp -r "$DEMO" "$CHIEF"
+python3 "$SOURCE_DIR/tools/make_start_point.py" "$CHIEF/basic_data/start_point.txt" village.txt 4 0.3 -8.5 270
+cat > "$WORK/chief.txt" <<SCRIPT
+$START
+20 click left 320 240
+30 click left 320 240
+34 move 320 228
+36 click left 320 228
+46 click left 320 240
+56 click left 320 240
+66 click left 320 240
+SCRIPT
+play "$CHIEF" "$WORK/chief.txt" 76 --log "$WORK/chief.log" --state "25:$WORK/c25.json" --state "33:$WORK/c33.json" \
+  --state "50:$WORK/c50.json" --state "60:$WORK/c60.json" --state "76:$WORK/c76.json"
+logged "$WORK/chief.log" "20 click chief"
+expect_eq "his greeting" "$(json_get "$WORK/c25.json" '(s["mode"], s["message"])')" "(8, 'わしがこの村の村長じゃ。よう来てくださった。\n')"
+expect_eq "his request" "$(json_get "$WORK/c33.json" '(s["mode"], s["selectList"]["name"], s["selectList"]["captions"], s["message"].splitlines()[0])')" \
+  "(7, 'script_choice', ['引き受ける', '今はやめておく'], 'じつは、南の野原にゴブリンが群れをなして出て、')"
+logged "$WORK/chief.log" "36 select script_choice decision 0 *accept"
+expect_eq "the gift" "$(json_get "$WORK/c50.json" '(s["mode"], s["message"], [(i["name"], i["count"]) for i in s["items"]])')" \
+  "(8, '村長の手紙と やくそう 2 つを受け取った。\n', [('やくそう', 5), ('どくけし', 1), ('村長の手紙', 1)])"
+expect_eq "his advice" "$(json_get "$WORK/c60.json" '(s["mode"], s["message"].splitlines()[0])')" "(8, '手紙を見せれば、宿屋はただで泊めてくれる。')"
+expect_eq "after the chief" "$(json_get "$WORK/c76.json" '(s["mode"], s["message"], s["globals"])')" \
+  "(5, '', [['g.boss_defeated', 0], ['g.chief_met', 1], ['g.chief_quest', 1], ['g.chief_thanked', 0], ['g.field_cleared', 0]])"
 
 # ---------------------------------------------------------------- the gates
 

@@ -29,7 +29,7 @@ expect_eq "player" \
   "$(json_get "$S" '[s["player"][k] for k in ("name", "hp", "maxHp", "attack", "defence", "baseAttack", "baseDefence", "level", "expToNext")]')" \
   "['ユウ', 30, 30, 8, 4, 5, 3, 1, 10]"
 expect_eq "equipment" "$(json_get "$S" '[(e["item"], e["model"]) for e in s["player"]["equipment"]]')" \
-  "[('木の剣', 'sword'), ('', ''), ('旅人の服', ''), ('', ''), ('', ''), ('', '')]"
+  "[('木の剣', 'wooden_sword'), ('', ''), ('旅人の服', ''), ('', ''), ('', ''), ('', '')]"
 for line in "6 money 999 100" "6 item やくそう 3 3" "6 item どくけし 1 1" "6 equip 0 木の剣" "6 equip 2 旅人の服" "6 mode 0 5"; do
   grep -qxF "$line" "$WORK/money.log" || fail "no log line '$line': $(cat "$WORK/money.log")"
 done
