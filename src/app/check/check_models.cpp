@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <set>
 
@@ -14,6 +15,8 @@
 #include "model/collada.h"
 #include "model/frame.h"
 #include "model/model_db.h"
+#include "render/effect_file.h"
+#include "render/shader.h"
 
 namespace {
 
@@ -69,9 +72,46 @@ void CheckFrameTable(CCheckReport& report, const CCheckIndex& index, const std::
   }
 }
 
+// The one effect every model is drawn with: the game does not start without it.
+void CheckEffect(CCheckReport& report) {
+  const std::string path = GetDataRoot() + "fxfile\\Lambert.fx";
+  const std::string file = RelativeName(path);
+  if (!CheckFileReference(report, file, 1, path, "the effect file (the game does not start without it)")) return;
+  std::FILE* in = OpenDataFile(path, "rb");
+  if (in == nullptr) return;
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+  std::fclose(in);
+  EffectSource source;
+  std::string error;
+  if (!ParseEffectFile(text, "Lambert.fx", source, error)) {
+    // "FILE(LINE): text"
+    int line = 1;
+    std::string message = error;
+    const std::size_t open = error.find('(');
+    const std::size_t close = error.find("): ");
+    if (open != std::string::npos && close != std::string::npos && close > open) {
+      line = std::atoi(error.c_str() + open + 1);
+      message = error.substr(close + 3);
+    }
+    report.Problem(file, line, message);
+    return;
+  }
+  if (source.technique != kShaderTechnique) {
+    // The marker's line: the parser keeps none for it.
+    int line = 1;
+    const std::size_t at = text.find("#technique");
+    if (at != std::string::npos) line += static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    report.Problem(file, line, "the technique is " + Quote(source.technique) + ", not the \"" +
+                                std::string(kShaderTechnique) + "\" the program draws with");
+  }
+}
+
 }  // namespace
 
 void CheckModels(CCheckReport& report, CCheckIndex& index) {
+  CheckEffect(report);
   const std::string file = "basic_data\\model_db.txt";
   std::vector<CTracked<ModelDB>> records;
   if (!ReadTrackedTable(report, BasicDataPath("model_db.txt"), file, 1, records)) return;
@@ -112,6 +152,12 @@ void CheckModels(CCheckReport& report, CCheckIndex& index) {
       continue;
     }
     checked.loaded = true;
+    // A texture that does not open shows a box at start-up and draws the model untextured.
+    for (const auto& material : model.Materials()) {
+      if (material->TextureFile().empty()) continue;
+      CheckFileReference(report, file, pathLine, DirectoryOf(modelPath) + material->TextureFile(),
+                         "texture");
+    }
     if (record.collisionShape == "mesh" || record.collisionShape == "box") {
       std::unique_ptr<ICollisionMeshBuilder> mesh;
       if (record.collisionShape == "mesh") {

@@ -56,6 +56,9 @@ std::string NearCommand(const std::string& word) {
   std::size_t bestDistance = 3;
   for (const std::string& command : Commands()) {
     if (lower == command) return command;
+    // Short words of text ("ok", "of") are one letter from a short command: only words of three
+    // letters or more count as misspelt.
+    if (word.size() < 3) continue;
     const std::size_t limit = command.size() <= 4 ? 1 : 2;
     const std::size_t d = EditDistance(word, command);
     if (d <= limit && d < bestDistance) {
@@ -159,7 +162,8 @@ class CScriptCheck {
       }
       if (c == "if_use_item" && name_ == "common_script.txt") index_.itemsUsedByCommonScript.insert(w1);
     } else if (c == "op_other_object") {
-      if (index_.uniqueIds.count(w1) == 0) {
+      // An empty id finds the first object without one (the player has none).
+      if (!w1.empty() && index_.uniqueIds.count(w1) == 0) {
         report_.Problem(file_, line.lineNumber, "unique id " + Quote(w1) + " is not the unique_id of any scene object");
       }
     } else if (c == "load_scene") {

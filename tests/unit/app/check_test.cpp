@@ -134,6 +134,10 @@ TEST_P(DamagedDemoTest, GivesItsLine) {
 const DamageCase kDamages[] = {
     {"MissingModelFile", {{"basic_data/model_db.txt", "path=lamp\\lamp.dae", "path=lamp\\lamp_gone.dae"}},
      "basic_data/model_db.txt", "path=lamp\\lamp_gone.dae", "model file \"model\\lamp\\lamp_gone.dae\" is missing"},
+    {"MissingTexture", {{"model/house/house.dae", "wall.png", "wall_gone.png"}}, "basic_data/model_db.txt",
+     "path=house\\house.dae", "texture \"model\\house\\wall_gone.png\" is missing"},
+    {"WrongTechnique", {{"fxfile/Lambert.fx", "#technique LambertShadingTec", "#technique Other"}},
+     "fxfile/Lambert.fx", "#technique Other", "the technique is \"Other\""},
     {"RefusedModelPath", {{"basic_data/model_db.txt", "path=sword\\sword.dae", "path=..\\..\\sword.dae"}},
      "basic_data/model_db.txt", "path=..\\..\\sword.dae",
      "model file \"model\\..\\..\\sword.dae\" is refused: it lies outside the data root"},
