@@ -106,9 +106,10 @@ std::string RelativeName(const std::string& gamePath);
 
 // Checks that a file named at file:line exists under the game path: a problem when it is
 // missing or refused, a warning when it is found only by ignoring letter case. what says what it
-// is ("model file"). True when the game can open it.
+// is ("model file"; a file that is file itself is "the file"), why what its absence does. True
+// when the game can open it.
 bool CheckFileReference(CCheckReport& report, const std::string& file, int line, const std::string& gamePath,
-                        const std::string& what);
+                        const std::string& what, const std::string& why = std::string());
 
 // The value forms that read as 0 although they look like numbers ("nan", "inf", "0x10").
 bool LooksLikeNonDecimalNumber(const std::string& part);
@@ -119,8 +120,9 @@ void CheckDecimalValue(CCheckReport& report, const std::string& file, const CKey
 // opened. Lines the walk never gives to a record (before the first "begin") are not checked.
 template <class Record>
 bool ReadTrackedTable(CCheckReport& report, const std::string& gamePath, const std::string& referrer,
-                      int referrerLine, std::vector<CTracked<Record>>& records) {
-  if (!CheckFileReference(report, referrer, referrerLine, gamePath, "file")) return false;
+                      int referrerLine, std::vector<CTracked<Record>>& records, const std::string& what = "file",
+                      const std::string& why = "the game does not start without it") {
+  if (!CheckFileReference(report, referrer, referrerLine, gamePath, what, why)) return false;
   CCheckLoader loader;
   if (!loader.Open(gamePath)) return false;
   CurrentCheckLoader() = &loader;

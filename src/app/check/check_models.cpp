@@ -35,8 +35,10 @@ void CheckFrameTable(CCheckReport& report, const CCheckIndex& index, const std::
   const std::string path = DirectoryOf(modelPath) + "frame_info.txt";
   const std::string file = RelativeName(path);
   std::vector<CTracked<CFrame>> frames;
-  if (!CheckFileReference(report, modelFile, modelLine, path, "frame table")) return;
-  if (!ReadTrackedTable(report, path, modelFile, modelLine, frames)) return;
+  if (!ReadTrackedTable(report, path, modelFile, modelLine, frames, "frame table",
+                        "the model table does not load: the game does not start")) {
+    return;
+  }
   if (frames.empty()) report.Problem(file, 1, "the frame table has no record (no \"begin\" ... \"end\")");
   const float last = LastAnimatedFrame(skeleton, fps);
   for (const CTracked<CFrame>& tracked : frames) {
@@ -76,7 +78,7 @@ void CheckFrameTable(CCheckReport& report, const CCheckIndex& index, const std::
 void CheckEffect(CCheckReport& report) {
   const std::string path = GetDataRoot() + "fxfile\\Lambert.fx";
   const std::string file = RelativeName(path);
-  if (!CheckFileReference(report, file, 1, path, "the effect file (the game does not start without it)")) return;
+  if (!CheckFileReference(report, file, 1, path, "file", "the game does not start without it")) return;
   std::FILE* in = OpenDataFile(path, "rb");
   if (in == nullptr) return;
   std::string text;

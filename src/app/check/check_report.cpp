@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -97,19 +98,22 @@ std::vector<std::string> DataFolderFiles(const std::string& folder) {
 std::string Quote(const std::string& sjis) { return "\"" + SjisToUtf8(sjis) + "\""; }
 
 bool CheckFileReference(CCheckReport& report, const std::string& file, int line, const std::string& gamePath,
-                        const std::string& what) {
-  const std::string name = Quote(RelativeName(gamePath));
+                        const std::string& what, const std::string& why) {
+  const std::string name = RelativeName(gamePath);
+  // A file that is itself the subject of the line is "the file".
+  const std::string subject = name == file ? std::string("the file") : what + " " + Quote(name);
+  const std::string consequence = why.empty() ? std::string() : " (" + why + ")";
   switch (MatchDataPath(gamePath)) {
     case DataPathMatch::Exact:
       return true;
     case DataPathMatch::CaseOnly:
-      report.Warning(file, line, what + " " + name + " is found only by ignoring letter case");
+      report.Warning(file, line, subject + " is found only by ignoring letter case");
       return true;
     case DataPathMatch::Missing:
-      report.Problem(file, line, what + " " + name + " is missing");
+      report.Problem(file, line, subject + " is missing" + consequence);
       return false;
     case DataPathMatch::Refused:
-      report.Problem(file, line, what + " " + name + " is refused: it lies outside the data root");
+      report.Problem(file, line, subject + " is refused: it lies outside the data root" + consequence);
       return false;
   }
   return false;
@@ -201,6 +205,11 @@ void CheckDataRoot(const std::string& dataRoot, CCheckReport& report) {
 }
 
 int RunDataCheck(const std::string& dataRoot, std::FILE* out) {
+  struct stat info {};
+  if (::stat(dataRoot.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    std::fprintf(stderr, "mahoroba: --check: no data root at %s\n", dataRoot.c_str());
+    return 2;
+  }
   platform::InstallNull();
   CCheckReport report;
   CheckDataRoot(dataRoot, report);

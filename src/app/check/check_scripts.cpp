@@ -206,7 +206,7 @@ class CScriptCheck {
 void CheckScripts(CCheckReport& report, CCheckIndex& index) {
   const std::string common = "common_script.txt";
   CheckFileReference(report, "script\\" + common, 1, GetDataRoot() + "script\\" + common,
-                     "the common script (a game cannot start without it)");
+                     "file", "a game cannot start without the common script");
   // Each file once, under the name the scenes give it when they name it.
   std::vector<std::string> names(index.scriptsNamed.begin(), index.scriptsNamed.end());
   names.insert(names.begin(), common);

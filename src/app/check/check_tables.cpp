@@ -87,11 +87,7 @@ void CheckIdPathTable(CCheckReport& report, const char* tableName, const std::st
 void CheckConfig(CCheckReport& report) {
   const std::string file = TableName("config_db.txt");
   const std::string path = TablePath("config_db.txt");
-  if (MatchDataPath(path) == DataPathMatch::Missing || MatchDataPath(path) == DataPathMatch::Refused) {
-    report.Problem(file, 1, "the configuration is missing: the program ends before it opens a window");
-    return;
-  }
-  if (!CheckFileReference(report, file, 1, path, "file")) return;
+  if (!CheckFileReference(report, file, 1, path, "file", "the program ends before it opens a window")) return;
   CCheckLoader loader;
   if (!loader.Open(path)) return;
   // The single-record walk of the configuration (data/table_loader.h, LoadSingleRecord).
@@ -156,7 +152,7 @@ void CheckItems(CCheckReport& report, CCheckIndex& index) {
 void CheckPlayer(CCheckReport& report, CCheckIndex& index) {
   const std::string file = TableName("player_init_info.txt");
   const std::string path = TablePath("player_init_info.txt");
-  if (!CheckFileReference(report, file, 1, path, "the player's start data")) return;
+  if (!CheckFileReference(report, file, 1, path, "file", "a new game cannot start")) return;
   CCheckLoader loader;
   if (!loader.Open(path)) return;
   bool hasModel = false;
@@ -194,7 +190,7 @@ void CheckPlayer(CCheckReport& report, CCheckIndex& index) {
 
 void CheckStartPoint(CCheckReport& report, CCheckIndex& index) {
   const std::string file = TableName("start_point.txt");
-  if (!CheckFileReference(report, file, 1, TablePath("start_point.txt"), "the start point")) return;
+  if (!CheckFileReference(report, file, 1, TablePath("start_point.txt"), "file", "a new game cannot start")) return;
   CPlayerStartPoint start;
   if (!start.Load()) return;
   const Vector3& p = start.GetPosition();
