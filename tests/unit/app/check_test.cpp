@@ -179,12 +179,27 @@ const DamageCase kDamages[] = {
     {"ArrivalWithoutGround", {{"script/village_gate.txt", "", "load_scene file_name=field.txt pos=500,0,500\r\n"}},
      "script/village_gate.txt", "pos=500,0,500",
      "the player arrives at 500,0,500 in \"scene\\field.txt\" with no ground below"},
+    {"UnknownMusicInScene", {{"scene/village.txt", "bgm_id=village", "bgm_id=vilage"}}, "scene/village.txt",
+     "bgm_id=vilage", "music id \"vilage\" is not in basic_data\\bgm_db.txt"},
+    {"UnknownCharacterInScene", {{"scene/field.txt", "personal_id=", "personal_id=x"}}, "scene/field.txt",
+     "personal_id=x", "personal id \"x"},
+    {"LoadSceneWithoutFile", {{"script/village_gate.txt", "", "load_scene pos=0,0,0\r\n"}}, "script/village_gate.txt",
+     "load_scene pos=0,0,0", "load_scene without file_name ends the game"},
     {"EmptyTable", {{"basic_data/collision_shape_db.txt", "*", "eof\r\n"}}, "basic_data/collision_shape_db.txt", "eof",
      "the table has no record"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedDemoTest, testing::ValuesIn(kDamages),
                          [](const testing::TestParamInfo<DamageCase>& param) { return std::string(param.param.name); });
+
+// A label that a jump names is the author's word, however near a command it is; an unused one is
+// taken for a misspelt command.
+TEST_F(CheckTest, LabelsThatJumpsNameAreNoMisspeltCommands) {
+  const std::filesystem::path root = CopyDemo();
+  ASSERT_NO_FATAL_FAILURE(Apply(root, {"script/merchant.txt", "", "goto msg_clearx\r\nmsg_clearx\r\nend\r\n"}));
+  const CCheckReport report = Check(root);
+  EXPECT_EQ(report.ProblemCount(), 0u) << Joined(Lines(report));
+}
 
 TEST(CheckReportTest, SortsByFileThenLineAndDropsDuplicates) {
   CCheckReport report;
