@@ -172,6 +172,12 @@ void CheckModels(CCheckReport& report, CCheckIndex& index) {
       }
     }
     if (const CBoneMgr* skeleton = model.GetBoneMgr()) {
+      if (record.fps <= 0) {
+        // Seconds per frame are 1 / fps: the animation's clock would be infinite.
+        report.Problem(file, tracked.LineOf("fps"), "fps=" + std::to_string(record.fps) + " of the animated model " +
+                                                        Quote(record.id) + " must be above 0");
+        continue;
+      }
       CheckFrameTable(report, index, file, pathLine, modelPath, *skeleton, record.fps);
     }
   }

@@ -174,6 +174,8 @@ const DamageCase kDamages[] = {
      "scene/village.txt", "villager9.txt", "script \"script\\villager9.txt\" is missing"},
     {"UsableItemNobodyHandles", {{"basic_data/item_db.txt", "name=村長の手紙", "name=村長の手紙\r\nuse=true"}},
      "basic_data/item_db.txt", "use=true", "usable item \"村長の手紙\" has no if_use_item in script\\common_script.txt"},
+    {"AnimatedModelWithoutFrameRate", {{"basic_data/model_db.txt", "fps=24", "fps=0"}}, "basic_data/model_db.txt",
+     "fps=0", "fps=0 of the animated model \"hero\" must be above 0"},
     {"MotionPastTheAnimation", {{"model/hero/frame_info.txt", "range=21,40", "range=21,4000"}},
      "model/hero/frame_info.txt", "range=21,4000", "motion \"walk\": frames 21-4000 lie past the model's animation"},
     {"ArrivalWithoutGround", {{"script/village_gate.txt", "", "load_scene file_name=field.txt pos=500,0,500\r\n"}},
