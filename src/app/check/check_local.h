@@ -59,12 +59,15 @@ struct CTracked {
   std::vector<CKeyLine> lines;
 };
 
+// A triangle of a collision mesh: what the player can stand on.
+struct CGroundFace {
+  Vector3 a, b, c;
+};
+
 // A model of the model table as the others need it.
 struct CCheckedModel {
   std::string kind;            // regist_class_id
-  std::string collisionShape;  // "mesh" and "box" make ground
-  bool loaded = false;
-  std::vector<std::pair<Vector3, std::pair<Vector3, Vector3>>> faces;  // model space: a, (b, c)
+  std::vector<CGroundFace> faces;  // of its collision mesh, in model space
 };
 
 // A place the player is put: the start point or a load_scene with its position.
@@ -75,11 +78,6 @@ struct CArrival {
   int line = 1;
 };
 
-// A scene object that stands on something: its model's faces in the world.
-struct CGroundFace {
-  Vector3 a, b, c;
-};
-
 struct CCheckIndex {
   std::set<std::string> images, sounds, music, collisionShapes, ais;
   std::map<std::string, CCheckedModel> models;  // first record of each id
@@ -87,8 +85,7 @@ struct CCheckIndex {
   std::map<std::string, bool> items;            // name -> usable
   std::map<std::string, std::pair<std::string, int>> usableItemLines;  // name -> file, line
   std::set<std::string> uniqueIds;              // of every scene object
-  std::map<std::string, std::vector<CGroundFace>> ground;  // scene file name -> faces
-  std::set<std::string> scenesRead;             // scene file names read (as written)
+  std::map<std::string, std::vector<CGroundFace>> ground;  // scene host path -> faces in the world
   std::vector<CArrival> arrivals;
   std::set<std::string> scriptsNamed;           // by scene objects, as written
   std::set<std::string> itemsUsedByCommonScript;  // if_use_item of common_script.txt

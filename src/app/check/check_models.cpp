@@ -133,7 +133,6 @@ void CheckModels(CCheckReport& report, CCheckIndex& index) {
     }
     CCheckedModel& checked = index.models[record.id];
     checked.kind = record.registClassId;
-    checked.collisionShape = record.collisionShape;
     if (record.path.empty()) {
       report.Problem(file, pathLine, "model " + Quote(record.id) + " has no path");
       continue;
@@ -153,7 +152,6 @@ void CheckModels(CCheckReport& report, CCheckIndex& index) {
       report.Problem(file, pathLine, "model file " + Quote(RelativeName(modelPath)) + " has no triangles");
       continue;
     }
-    checked.loaded = true;
     // A texture that does not open shows a box at start-up and draws the model untextured.
     for (const auto& material : model.Materials()) {
       if (material->TextureFile().empty()) continue;
@@ -168,7 +166,7 @@ void CheckModels(CCheckReport& report, CCheckIndex& index) {
         model.CreateBoxCollisionMesh(nullptr, mesh, MatrixIdentity());
       }
       if (const auto* list = dynamic_cast<const CTriangleList*>(mesh.get())) {
-        for (const CTriangleList::Face& face : list->faces) checked.faces.push_back({face.a, {face.b, face.c}});
+        for (const CTriangleList::Face& face : list->faces) checked.faces.push_back({face.a, face.b, face.c});
       }
     }
     if (const CBoneMgr* skeleton = model.GetBoneMgr()) {

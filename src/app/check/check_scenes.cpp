@@ -108,9 +108,9 @@ class CSceneCheck {
     const Matrix world = MatrixScaling(record.scale.x, record.scale.y, record.scale.z) *
                          MatrixRotationQuaternion(record.angle) *
                          MatrixTranslation(record.position.x, record.position.y, record.position.z);
-    for (const auto& face : model->second.faces) {
-      ground.push_back({Vec3TransformCoord(face.first, world), Vec3TransformCoord(face.second.first, world),
-                        Vec3TransformCoord(face.second.second, world)});
+    for (const CGroundFace& face : model->second.faces) {
+      ground.push_back({Vec3TransformCoord(face.a, world), Vec3TransformCoord(face.b, world),
+                        Vec3TransformCoord(face.c, world)});
     }
   }
 
@@ -148,7 +148,6 @@ bool GroundBelow(const std::vector<CGroundFace>& faces, const Vector3& p, float*
 
 void CheckScenes(CCheckReport& report, CCheckIndex& index) {
   for (const std::string& name : DataFolderFiles("scene")) {
-    index.scenesRead.insert(name);
     CSceneCheck(report, index, name).Run();
   }
 }
