@@ -26,7 +26,7 @@ bool IsTextKey(const std::string& key) {
       "weapon_type", "equip_part", "ai_list", "ai_id", "motion_id", "game_title", "right_hand", "left_hand",
       "body", "head", "accessory1", "accessory2", "item", "use", "available", "dispose", "sale", "random_move",
       "transparent", "camera_collision", "chara_collision", "simplicity_status", "player_simplicity_status",
-      "collision_shape", "fps_display", "input_key_code_display", "right", "left", "loop", "sound", "attack"};
+      "fps_display", "input_key_code_display", "right", "left", "loop", "sound", "attack"};
   return keys.count(key) > 0;
 }
 
