@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/check/check.h"
 #include "app/device.h"
 #include "app/game.h"
 #include "game/game_context.h"
@@ -350,6 +351,8 @@ int RunProgram(int argc, const char* const* argv, const PlatformFactories& facto
     std::printf("mahoroba %s\n", MAHOROBA_VERSION);
     return 0;
   }
+  // The data checker opens no window: it runs before anything of SDL.
+  if (options.check) return RunDataCheck(ChooseDataRoot(options.dataRoot, MAHOROBA_DEMO_DIR), stdout);
   ResetGameContext();
   EventLog::Get().SetFrame(0);
   Program program(options);

@@ -309,6 +309,21 @@ std::string ResolveDataPath(const std::string& gamePath) {
   return host;
 }
 
+DataPathMatch MatchDataPath(const std::string& gamePath, std::string* host) {
+  std::vector<std::string> parts;
+  bool endsWithSeparator = false;
+  if (!SplitGamePath(gamePath, &parts, &endsWithSeparator)) return DataPathMatch::Refused;
+  const std::string found = ResolveParts(parts, parts.size());
+  if (host != nullptr) *host = found;
+  const std::string base = HostRoot();
+  const std::string written = Join(base, parts, parts.size(), false);
+  const std::string converted = Join(base, parts, parts.size(), true);
+  struct stat info {};
+  const bool literal = Exists(written, &info) || (converted != written && Exists(converted, &info));
+  if (found.empty()) return literal ? DataPathMatch::Refused : DataPathMatch::Missing;
+  return literal ? DataPathMatch::Exact : DataPathMatch::CaseOnly;
+}
+
 std::FILE* OpenDataFile(const std::string& gamePath, const char* mode) {
   const bool creates = std::strchr(mode, 'w') != nullptr || std::strchr(mode, 'a') != nullptr;
   std::string host;

@@ -47,6 +47,12 @@ std::string ProgramFolder();
 // or the path is refused.
 std::string ResolveDataPath(const std::string& gamePath);
 
+// How a game path resolves, for the data checker: as written (or through its UTF-8 name), only
+// without regard to letter case, not at all, or refused (outside the root, absolute, or leaving
+// it through a link). host gets the host path when there is one.
+enum class DataPathMatch { Exact, CaseOnly, Missing, Refused };
+DataPathMatch MatchDataPath(const std::string& gamePath, std::string* host = nullptr);
+
 // fopen of a game path. Modes with 'w' or 'a' create the file in an existing folder under its
 // UTF-8 name, or reuse an existing file whose name matches by the lookup rules. Returns null when
 // missing, refused, or a folder (errno ENOENT, resp. EISDIR for a folder).

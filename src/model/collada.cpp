@@ -175,6 +175,7 @@ bool Collada::Load(const std::string& path) {
 
 bool Collada::LoadFile(const std::string& path) {
   Clear();
+  failure_.clear();
   CModelScanner scanner;
   if (!scanner.Open(path)) {
     ReportFileOpenError(GamePathForReport(path), "Collada::Load");
@@ -184,6 +185,7 @@ bool Collada::LoadFile(const std::string& path) {
   Vector3 min{99999, 99999, 99999}, max{-99999, -99999, -99999};
   if (!LoadBody(scanner, path, min, max, reason)) {
     if (!reason.empty()) PrintLoadFailure(path, reason);
+    failure_ = reason;
     scanner.Close();
     return false;
   }
@@ -191,6 +193,7 @@ bool Collada::LoadFile(const std::string& path) {
 
   if (!BuildArrays(reason)) {
     PrintLoadFailure(path, reason);
+    failure_ = reason;
     return false;
   }
 

@@ -119,6 +119,9 @@ class Collada {
 
   // Reads the model from a game path. False after reporting (see the header comment).
   virtual bool Load(const std::string& path);
+  // Why the last Load failed where the layout says nothing (the line it printed); empty after a
+  // load that succeeded or failed to open the file.
+  const std::string& GetLoadFailure() const { return failure_; }
   // Poses the skeleton at the frame and re-skins the vertices and every material's array.
   virtual void UpdateSkin(float frame);
   ICollisionMeshBuilder* GetCollisionMesh() const { return collisionMesh_.get(); }
@@ -161,6 +164,7 @@ class Collada {
   void KeepArrays();
 
   std::unique_ptr<CBoneMgr> skeleton_;
+  std::string failure_;
   std::unique_ptr<ICollisionMeshBuilder> collisionMesh_;
   Vector3 min_, max_, size_, center_;
   std::vector<std::unique_ptr<CMaterial>> materials_;

@@ -71,9 +71,17 @@ bool Compare(const std::string& op, std::int32_t a, std::int32_t b) {
   return false;
 }
 
+bool IsComparison(const std::string& op) {
+  return op == "==" || op == ">" || op == "<" || op == ">=" || op == "<=";
+}
+
+bool SetVarTakesSystemName(const std::string& name) { return StartsWith(name, "sys.enable_light"); }
+
+bool AddVarTakesSystemName(const std::string& name) { return IsMoneyName(name) || StartsWith(name, "sys.hp"); }
+
 void SetVar(const std::string& name, const std::string& operand, IScriptObject* object, IScriptHost* host) {
   const std::int32_t value = EvaluateOperand(operand, object, host);
-  if (StartsWith(name, "sys.enable_light")) {
+  if (SetVarTakesSystemName(name)) {
     if (object != nullptr && object->IsLightObject()) object->SetLightOn(value != 0);
     return;
   }

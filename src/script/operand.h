@@ -28,6 +28,12 @@ std::int32_t EvaluateOperand(const std::string& text, IScriptObject* object, ISc
 std::int32_t ReadVariable(const std::string& text, IScriptObject* object, IScriptHost* host);
 // "==", ">", "<", ">=", "<=" on signed 32-bit values; any other word (there is no "!=") is false.
 bool Compare(const std::string& op, std::int32_t a, std::int32_t b);
+// One of the five comparison words that Compare knows.
+bool IsComparison(const std::string& op);
+
+// The "sys." names that set_var and add_var act on; a write to any other "sys." name is dropped.
+bool SetVarTakesSystemName(const std::string& name);
+bool AddVarTakesSystemName(const std::string& name);
 
 // set_var: name := the operand's value. "sys.enable_light" switches the current object's light
 // (when it is one); the other "sys." names ignore it.

@@ -429,6 +429,12 @@ const std::array<Command, 54>& ScriptCommands::Table() {
   return table;
 }
 
+std::vector<std::string> ScriptCommandWords() {
+  std::vector<std::string> words;
+  for (const Command& command : ScriptCommands::Table()) words.emplace_back(command.word);
+  return words;
+}
+
 namespace {
 
 std::int16_t FindCommand(const std::string& word) {

@@ -49,6 +49,10 @@ class Script {
 inline constexpr std::size_t kMaxScriptWordBytes = 511;
 std::vector<std::string> SplitScriptWords(const std::string& line);
 
+// The command words of the interpreter, in its table's order (for the data checker, which tells
+// misspelt commands from message text).
+std::vector<std::string> ScriptCommandWords();
+
 // The most lines one script runs in one turn.
 inline constexpr std::int32_t kMaxLinesPerTurn = 100000;
 
