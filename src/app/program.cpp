@@ -352,7 +352,7 @@ int RunProgram(int argc, const char* const* argv, const PlatformFactories& facto
     return 0;
   }
   // The data checker opens no window: it runs before anything of SDL.
-  if (options.check) return RunDataCheck(ChooseDataRoot(options.dataRoot, MAHOROBA_DEMO_DIR), stdout);
+  if (options.check) return RunDataCheck(ChooseProgramDataRoot(options.dataRoot), stdout);
   ResetGameContext();
   EventLog::Get().SetFrame(0);
   Program program(options);
