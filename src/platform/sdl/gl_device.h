@@ -73,6 +73,9 @@ class GlDevice : public GraphicsDeviceState {
   // Takes the path of a context without clip control even where it has one, so that the
   // shader remap can be checked on any machine.
   void UseShaderDepthRemap();
+  // Scales the picture into the window's own framebuffer, bars black (Present's first step;
+  // public so that the window's pixels can be read before a swap).
+  void ShowPicture();
 
  private:
   GlDevice(SDL_Window* window, SDL_GLContext context, int width, int height);
@@ -99,8 +102,6 @@ class GlDevice : public GraphicsDeviceState {
 
   // The device's framebuffer (colour and depth at the back buffer's size), bound for every draw.
   bool CreatePicture(std::string& error);
-  // Scales the picture into the window's own framebuffer, bars black.
-  void ShowPicture();
 
   SDL_Window* window_;
   SDL_GLContext context_;
