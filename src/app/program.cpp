@@ -4,8 +4,8 @@
 #include <clocale>
 #include <cstdio>
 #include <ctime>
-#include <vector>
 #include <optional>
+#include <vector>
 
 #include "app/device.h"
 #include "app/game.h"

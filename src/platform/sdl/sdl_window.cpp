@@ -62,8 +62,14 @@ bool SdlWindow::Create(int width, int height, const std::string& title, std::str
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  // A window that starts fullscreen is made at the display's size: that works with no window
-  // manager too (Xvfb), where a later switch has nobody to carry it out.
+  // X11 and SDL take window sizes up to 32767; the scaled size must not overflow on the way.
+  if (static_cast<long long>(width) * scale_ > 32767 || static_cast<long long>(height) * scale_ > 32767) {
+    error = "window size " + std::to_string(width) + "x" + std::to_string(height) + " at scale " +
+            std::to_string(scale_) + " is too large";
+    return false;
+  }
+  // A window that starts fullscreen asks for it as it is made, so it never shows at its windowed
+  // size first.
   const Uint32 fullscreen = startFullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
   window_ = SDL_CreateWindow(title.c_str(), 0, 0, width * scale_, height * scale_,
                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | fullscreen);

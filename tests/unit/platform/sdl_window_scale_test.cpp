@@ -88,6 +88,16 @@ TEST(SdlScaledWindow, IsScaleTimesTheClientAndShowsEachPixelAsABlock) {
   device.reset();
 }
 
+TEST(SdlScaledWindow, ASizeThatWouldOverflowAtItsScaleIsRefused) {
+  auto backend = Backend("offscreen");
+  ASSERT_NE(backend, nullptr);
+  backend->Window().SetScale(8);
+  std::string error;
+  EXPECT_FALSE(backend->Window().Create(1 << 28, 480, "huge", error));
+  EXPECT_NE(error.find("too large"), std::string::npos) << error;
+  EXPECT_EQ(WindowOf(*backend).Handle(), nullptr);
+}
+
 SDL_Event Key(SDL_Keycode key, bool repeat) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
