@@ -15,6 +15,7 @@ MAHOROBA_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libassimp-dev
   clang libclang-rt-14-dev
   xvfb xauth libgl1-mesa-dri python3 desktop-file-utils
+  xdotool openbox
 )
 
 mahoroba_install_packages() {

@@ -64,7 +64,8 @@ class ScriptedInput : public platform::IInput {
  public:
   explicit ScriptedInput(const InputScript& script) : events_(script.Events()) {}
 
-  bool IsKeyDown(int vk) override { return vk >= 0 && vk < vk::Count && down_[vk]; }
+  // The window's keys (F11, F12) go to the sink only: the key table never sees them.
+  bool IsKeyDown(int vk) override { return vk >= 0 && vk < vk::Count && down_[vk] && !platform::IsWindowKey(vk); }
   platform::Point GetCursorPos() override { return pointer_; }
   void SetCursorPos(platform::Point p) override { pointer_ = p; }
   void SetCursorVisible(bool) override {}

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <ctime>
 #include <optional>
+#include <vector>
 
 #include "app/check/check.h"
 #include "app/device.h"
@@ -13,6 +15,7 @@
 #include "app/input_script.h"
 #include "app/message_boxes.h"
 #include "app/options.h"
+#include "app/user_settings.h"
 #include "script/script_mgr.h"
 #include "app/state_dump.h"
 #include "core/process_state.h"
@@ -53,6 +56,12 @@ class Program : public IFrameObserver {
   void HandleWindowEvent(const platform::WindowEvent& event);
   // WM_KEYDOWN: the last key code, and ESC closes the game at once, in every mode.
   void HandleKeyDown(int key);
+  // F11 and F12, from the keyboard or an input script: the window's, never the game's.
+  void HandleWindowKey(int key);
+  // The window's scale: the command line's, else the user settings' (warnings on stderr), else 1.
+  int WindowScale() const;
+  // F12: the picture of this frame into the pictures folder under a new name.
+  void WriteUserScreenshot();
   void BeforePoll(long long frame) override;
   void BeforePresent(long long frame) override;
   void AfterFrame(long long frame);
@@ -75,6 +84,7 @@ class Program : public IFrameObserver {
   InputRecorder recorder_;
   ScriptSink sink_;
   std::uint32_t pauseStart_ = 0;
+  bool screenshotAsked_ = false;
   bool finished_ = false;
 };
 
@@ -140,6 +150,10 @@ int Program::Run(const PlatformFactories& factories) {
   ctx.targetFps = config.fps > 0 ? config.fps : 30;
 
   std::string windowError;
+  if (backend_) {
+    services.window->SetScale(WindowScale());
+    if (options_.fullscreen) services.window->SetFullscreen(true);
+  }
   if (!backend_ || ctx.screenWidth <= 0 || ctx.screenHeight <= 0 ||
       !services.window->Create(ctx.screenWidth, ctx.screenHeight, "テストプレイ", windowError)) {
     std::string reason = !backend_ ? backendError : windowError;
@@ -222,7 +236,13 @@ bool Program::SetUpInput() {
   }
   scripted_.emplace(script_);
   services.input = &*scripted_;
-  sink_.keyDown = [this](int key) { HandleKeyDown(key); };
+  sink_.keyDown = [this](int key) {
+    if (platform::IsWindowKey(key)) {
+      HandleWindowKey(key);
+    } else {
+      HandleKeyDown(key);
+    }
+  };
   sink_.text = [](const std::string& text) { InputBoxText(text); };
   sink_.answer = [this](bool yes) {
     if (console_) console_->QueueAnswer(yes);
@@ -278,7 +298,56 @@ void Program::HandleWindowEvent(const platform::WindowEvent& event) {
     case platform::WindowEvent::Text:
       if (!fromScript) InputBoxText(event.text);
       break;
+    case platform::WindowEvent::ToggleFullscreen:
+      HandleWindowKey(vk::F1 + 10);
+      break;
+    case platform::WindowEvent::Screenshot:
+      HandleWindowKey(vk::F1 + 11);
+      break;
   }
+}
+
+void Program::HandleWindowKey(int key) {
+  if (key == vk::F1 + 10) {
+    platform::IWindow& window = *platform::Get().window;
+    window.SetFullscreen(!window.IsFullscreen());
+  } else if (key == vk::F1 + 11) {
+    // Taken when the frame's picture is complete, as --screenshot takes it.
+    screenshotAsked_ = true;
+  }
+}
+
+int Program::WindowScale() const {
+  if (options_.scale > 0) return options_.scale;
+  UserSettings settings;
+  std::vector<std::string> warnings;
+  ReadUserSettings(UserSettingsPath(), settings, warnings);
+  for (const std::string& warning : warnings) std::fprintf(stderr, "warning: %s\n", warning.c_str());
+  return settings.scale > 0 ? settings.scale : 1;
+}
+
+void Program::WriteUserScreenshot() {
+  screenshotAsked_ = false;
+  Image image;
+  IGraphicsDevice* device = GetGameContext().device;
+  if (device == nullptr || !device->ReadBackBuffer(image)) {
+    std::fprintf(stderr, "screenshot: the picture cannot be read\n");
+    return;
+  }
+  std::string error;
+  const std::string path = CreateScreenshotFile(PicturesFolder(), std::time(nullptr), error);
+  if (path.empty()) {
+    std::fprintf(stderr, "screenshot: %s\n", error.c_str());
+    return;
+  }
+  if (!platform::Get().backend->SavePng(path, image)) {
+    std::remove(path.c_str());
+    std::fprintf(stderr, "screenshot: cannot write %s\n", path.c_str());
+    return;
+  }
+  std::printf("screenshot: %s\n", path.c_str());
+  std::fflush(stdout);
+  EventLog::Get().Write("screenshot", path);
 }
 
 void Program::HandleKeyDown(int key) {
@@ -302,6 +371,7 @@ void Program::BeforePoll(long long frame) {
 }
 
 void Program::BeforePresent(long long frame) {
+  if (screenshotAsked_) WriteUserScreenshot();
   for (const FrameFile& shot : options_.screenshots) {
     if (shot.frame != frame) continue;
     Image image;

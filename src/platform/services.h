@@ -30,6 +30,8 @@ struct WindowEvent {
     Minimized,
     Restored,
     Text,         // text typed into the window, UTF-8 in text
+    ToggleFullscreen,  // F11: the window's own key, never the game's
+    Screenshot,        // F12: the window's own key, never the game's
   };
   Type type = Quit;
   int vk = 0;
@@ -39,7 +41,8 @@ struct WindowEvent {
 class IWindow {
  public:
   virtual ~IWindow() = default;
-  // Creates the hidden main window whose client area is exactly width x height.
+  // Creates the hidden main window for a client area of width x height: at scale 1 (the default)
+  // the window is exactly that size, at scale N N times as wide and high.
   // On failure returns false and leaves a reason in error.
   virtual bool Create(int width, int height, const std::string& title, std::string& error) = 0;
   virtual void SetTitle(const std::string& title) = 0;
@@ -52,7 +55,18 @@ class IWindow {
   virtual bool PollEvent(WindowEvent& event) = 0;
   // Starts or stops delivery of Text events (the input method).
   virtual void SetTextInput(bool on) = 0;
+  // Shows the client area scale times larger (1 or more). Before Create it sets the size
+  // Create makes; afterwards it resizes the window (at once, or when it leaves fullscreen).
+  virtual void SetScale(int scale) = 0;
+  // The fullscreen view: the picture as large as the display takes it, with black bars. Before
+  // Create it makes the window start fullscreen.
+  virtual void SetFullscreen(bool on) = 0;
+  virtual bool IsFullscreen() const = 0;
 };
+
+// F11 and F12 belong to the window (fullscreen, screenshot): they never reach the game's key
+// table or its last key code, whatever the input (keyboard or input script).
+inline bool IsWindowKey(int vk) { return vk == vk::F1 + 10 || vk == vk::F1 + 11; }
 
 // Keyboard, mouse buttons and pointer as the game polls them.
 class IInput {

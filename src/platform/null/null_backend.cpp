@@ -22,7 +22,9 @@ bool NullWindow::PollEvent(WindowEvent& event) {
 
 void NullWindow::Reset() {
   width = height = 0;
+  scale = 1;
   failCreate = false;
+  fullscreen_ = false;
   title_.clear();
   centred_ = shown_ = textInput_ = false;
   events_.clear();

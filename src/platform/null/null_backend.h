@@ -21,12 +21,16 @@ class NullWindow : public IWindow {
   bool IsShown() const override { return shown_; }
   bool PollEvent(WindowEvent& event) override;
   void SetTextInput(bool on) override { textInput_ = on; }
+  void SetScale(int s) override { scale = s; }
+  void SetFullscreen(bool on) override { fullscreen_ = on; }
+  bool IsFullscreen() const override { return fullscreen_; }
 
   void PushEvent(const WindowEvent& event) { events_.push_back(event); }
   void Reset();
 
   int width = 0;
   int height = 0;
+  int scale = 1;
   bool failCreate = false;
   bool centred() const { return centred_; }
   bool textInput() const { return textInput_; }
@@ -36,6 +40,7 @@ class NullWindow : public IWindow {
   bool centred_ = false;
   bool shown_ = false;
   bool textInput_ = false;
+  bool fullscreen_ = false;
   std::deque<WindowEvent> events_;
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/sdl/gl_shaders.h"
+#include "platform/window_view.h"
 
 namespace platform::sdl {
 namespace {
@@ -198,6 +199,9 @@ GlDevice::~GlDevice() {
     }
     if (frame.vbo != 0) glDeleteBuffers(1, &frame.vbo);
   }
+  if (pictureFbo_ != 0) glDeleteFramebuffers(1, &pictureFbo_);
+  if (pictureColor_ != 0) glDeleteRenderbuffers(1, &pictureColor_);
+  if (pictureDepth_ != 0) glDeleteRenderbuffers(1, &pictureDepth_);
   if (whiteTexture_ != 0) glDeleteTextures(1, &whiteTexture_);
   if (builtinProgram_ != 0) glDeleteProgram(builtinProgram_);
   SDL_GL_DeleteContext(context_);
@@ -214,6 +218,7 @@ bool GlDevice::Init(std::string& error) {
   }
   // Vertical sync where the display has it; Xvfb refuses, which only means no wait.
   SDL_GL_SetSwapInterval(1);
+  if (!CreatePicture(error)) return false;
 
   clipControl_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
   if (clipControl_) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
@@ -269,6 +274,49 @@ bool GlDevice::Init(std::string& error) {
     return false;
   }
   return true;
+}
+
+bool GlDevice::CreatePicture(std::string& error) {
+  ClearGlErrors();
+  glGenRenderbuffers(1, &pictureColor_);
+  glBindRenderbuffer(GL_RENDERBUFFER, pictureColor_);
+  // No alpha, as D3D's display format X8R8G8B8: pictures read back opaque and a blend that
+  // reads the destination's alpha reads 1.
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, width_, height_);
+  glGenRenderbuffers(1, &pictureDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, pictureDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glGenFramebuffers(1, &pictureFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, pictureFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, pictureColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, pictureDepth_);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  if (status != GL_FRAMEBUFFER_COMPLETE || glGetError() != GL_NO_ERROR) {
+    error = "the " + std::to_string(width_) + " x " + std::to_string(height_) +
+            " picture framebuffer cannot be made (status " + std::to_string(status) + ")";
+    return false;
+  }
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  return true;
+}
+
+void GlDevice::ShowPicture() {
+  int windowWidth = 0, windowHeight = 0;
+  SDL_GL_GetDrawableSize(window_, &windowWidth, &windowHeight);
+  const WindowView view(width_, height_, windowWidth, windowHeight);
+  const Rect picture = view.Picture();
+  if (windowWidth <= 0 || windowHeight <= 0) return;  // minimised: nothing to show
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureFbo_);
+  // Both framebuffers count rows from the bottom; the picture's rectangle counts from the top.
+  const int bottom = windowHeight - picture.y - picture.height;
+  glBlitFramebuffer(0, 0, width_, height_, picture.x, bottom, picture.x + picture.width, bottom + picture.height,
+                    GL_COLOR_BUFFER_BIT, view.IsWholeScale() ? GL_NEAREST : GL_LINEAR);
 }
 
 void GlDevice::UseShaderDepthRemap() {
@@ -340,10 +388,12 @@ void GlDevice::Clear(std::uint32_t argb, float depth) {
 PresentResult GlDevice::Present() {
   FrameBuffer& drawn = frames_[frame_];
   if (drawn.fence != nullptr) glDeleteSync(drawn.fence);
+  ShowPicture();
   drawn.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   // Sent now, the frame renders while the next one is built.
   glFlush();
   SDL_GL_SwapWindow(window_);
+  glBindFramebuffer(GL_FRAMEBUFFER, pictureFbo_);
   BeginFrameBuffer((frame_ + 1) % kFramesInFlight);
   return PresentResult::Ok;
 }
@@ -436,7 +486,7 @@ bool GlDevice::ReadBackBuffer(Image& out) {
   std::vector<std::uint8_t> bottomUp(rowBytes * static_cast<std::size_t>(height_));
   // Only this read's errors count.
   ClearGlErrors();
-  glReadBuffer(GL_BACK);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureFbo_);
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
   if (glGetError() != GL_NO_ERROR) return false;
   out.width = width_;

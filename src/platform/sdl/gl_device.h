@@ -13,6 +13,12 @@
 // An effect program gets the same clip-space mapping as the built-in shaders: the device wraps
 // the author's vertex main() in its own (gl_resources.cpp).
 //
+// The device draws into a framebuffer of its own at the back buffer's size (the game's client
+// size), never into the window: Present scales that picture into the window where the window's
+// view puts it (platform/window_view.h; nearest pixels at whole scales), the rest black, then
+// swaps. ReadBackBuffer reads the device's framebuffer, so pictures are the client size at any
+// window size.
+//
 // Draws stream their vertices into one buffer per frame, each draw appending after the last, and
 // two such buffers alternate. Present fences the frame it ends and waits for the frame before it,
 // so the driver never holds more than two frames of work: without the wait a software renderer
@@ -67,6 +73,9 @@ class GlDevice : public GraphicsDeviceState {
   // Takes the path of a context without clip control even where it has one, so that the
   // shader remap can be checked on any machine.
   void UseShaderDepthRemap();
+  // Scales the picture into the window's own framebuffer, bars black (Present's first step;
+  // public so that the window's pixels can be read before a swap).
+  void ShowPicture();
 
  private:
   GlDevice(SDL_Window* window, SDL_GLContext context, int width, int height);
@@ -91,9 +100,15 @@ class GlDevice : public GraphicsDeviceState {
     std::array<GLuint, 3> vaos{};  // indexed by VertexFormat, reading vbo
   };
 
+  // The device's framebuffer (colour and depth at the back buffer's size), bound for every draw.
+  bool CreatePicture(std::string& error);
+
   SDL_Window* window_;
   SDL_GLContext context_;
   bool clipControl_ = false;
+  GLuint pictureFbo_ = 0;
+  GLuint pictureColor_ = 0;
+  GLuint pictureDepth_ = 0;
   std::shared_ptr<GlDeviceLink> link_;
   GLuint builtinProgram_ = 0;
   GLint uWorldViewProj_ = -1;

@@ -27,6 +27,7 @@ void RelativePointer::Move(int dx, int dy, int width, int height) {
 }
 
 bool SdlInput::IsKeyDown(int vk) {
+  if (IsWindowKey(vk)) return false;
   int numKeys = 0;
   const Uint8* keys = SDL_GetKeyboardState(&numKeys);
   std::uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
@@ -41,7 +42,15 @@ Point SdlInput::ReadAbsolute() const {
     // camera by all of its distance.
     int wx = 0, wy = 0;
     SDL_GetGlobalMouseState(&p.x, &p.y);
-    SDL_GetWindowPosition(window, &wx, &wy);
+    SDL_Rect display{};
+    if (window_.IsFullscreen() && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &display) == 0) {
+      // A fullscreen window covers its display; the position SDL last heard of may be the one the
+      // window manager gave the window before.
+      wx = display.x;
+      wy = display.y;
+    } else {
+      SDL_GetWindowPosition(window, &wx, &wy);
+    }
     p.x -= wx;
     p.y -= wy;
   } else {
@@ -59,14 +68,14 @@ void SdlInput::TakeRelativeMotion() {
 }
 
 Point SdlInput::GetCursorPos() {
-  if (!relativeActive_) return ReadAbsolute();
-  TakeRelativeMotion();
-  return relative_.Position();
+  if (relativeActive_) TakeRelativeMotion();
+  return window_.View().WindowToClient(relativeActive_ ? relative_.Position() : ReadAbsolute());
 }
 
-void SdlInput::SetCursorPos(Point p) {
+void SdlInput::SetCursorPos(Point client) {
   SDL_Window* window = window_.Handle();
   if (window == nullptr) return;
+  const Point p = window_.View().ClientToWindow(client);
   // Wayland lets no client move the pointer; SDL's own emulation of it only moves the position
   // once the next motion arrives, so a re-centred camera would keep turning.
   if (!warpsFail_ && DriverIs("wayland")) UseRelativeMotion();

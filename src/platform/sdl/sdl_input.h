@@ -5,6 +5,10 @@
 // The camera re-centres the pointer every frame. Where a warp cannot take effect (a Wayland
 // session, or an X server that ignores it) the pointer becomes SDL's relative motion summed onto
 // the last warped point, so the re-centring still works; the window is never grabbed for it.
+//
+// The game reads and warps in client pixels; the pointer lives in window pixels, and the
+// window's view (a scaled window, the fullscreen view with its bars) maps between the two. The
+// window's own keys (F11, F12) always read as up.
 
 #include <SDL.h>
 
@@ -14,8 +18,8 @@ namespace platform::sdl {
 
 class SdlWindow;
 
-// The pointer of relative mode: the point of the last warp plus the motion since, kept inside
-// the client area as a desktop pointer would be kept on its screen.
+// The pointer of relative mode, in window pixels: the point of the last warp plus the motion
+// since, kept inside the window as a desktop pointer would be kept on its screen.
 class RelativePointer {
  public:
   void Warp(Point p) { position_ = p; }

@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_window.h"
 
+#include <cstdio>
+
 #include "platform/sdl/vk_table.h"
 
 namespace platform::sdl {
@@ -14,6 +16,12 @@ bool TranslateEvent(const SDL_Event& in, WindowEvent& out) {
       // Auto-repeats count: WM_KEYDOWN repeats while a key is held.
       int code = VkFromKeycode(in.key.keysym.sym);
       if (code == 0) return false;
+      if (IsWindowKey(code)) {
+        // A held F12 would fill the folder with pictures.
+        if (in.key.repeat != 0) return false;
+        out.type = code == vk::F1 + 10 ? WindowEvent::ToggleFullscreen : WindowEvent::Screenshot;
+        return true;
+      }
       out.type = WindowEvent::KeyDown;
       out.vk = code;
       return true;
@@ -54,11 +62,23 @@ bool SdlWindow::Create(int width, int height, const std::string& title, std::str
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  window_ = SDL_CreateWindow(title.c_str(), 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  // X11 and SDL take window sizes up to 32767; the scaled size must not overflow on the way.
+  if (static_cast<long long>(width) * scale_ > 32767 || static_cast<long long>(height) * scale_ > 32767) {
+    error = "window size " + std::to_string(width) + "x" + std::to_string(height) + " at scale " +
+            std::to_string(scale_) + " is too large";
+    return false;
+  }
+  // A window that starts fullscreen asks for it as it is made, so it never shows at its windowed
+  // size first.
+  const Uint32 fullscreen = startFullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+  window_ = SDL_CreateWindow(title.c_str(), 0, 0, width * scale_, height * scale_,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | fullscreen);
   if (window_ == nullptr) {
     error = std::string("SDL_CreateWindow: ") + SDL_GetError();
     return false;
   }
+  clientWidth_ = width;
+  clientHeight_ = height;
   title_ = title;
   // SDL starts with text input on; during play an input method would swallow the keys.
   SDL_StopTextInput();
@@ -103,6 +123,37 @@ bool SdlWindow::PollEvent(WindowEvent& event) {
     if (TranslateEvent(in, event)) return true;
   }
   return false;
+}
+
+void SdlWindow::SetScale(int scale) {
+  scale_ = scale < 1 ? 1 : scale;
+  // Fullscreen keeps its size; SDL gives the window this one when it leaves fullscreen.
+  if (window_ != nullptr) SDL_SetWindowSize(window_, clientWidth_ * scale_, clientHeight_ * scale_);
+}
+
+void SdlWindow::SetFullscreen(bool on) {
+  if (window_ == nullptr) {
+    startFullscreen_ = on;
+    return;
+  }
+  if (on == IsFullscreen()) return;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    std::fprintf(stderr, "window: no fullscreen view: %s\n", SDL_GetError());
+    return;
+  }
+  // Back in a window, it is centred again as at the start.
+  if (!on) Centre();
+}
+
+bool SdlWindow::IsFullscreen() const {
+  if (window_ == nullptr) return startFullscreen_;
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+WindowView SdlWindow::View() const {
+  int w = 0, h = 0;
+  if (window_ != nullptr) SDL_GetWindowSize(window_, &w, &h);
+  return WindowView(clientWidth_, clientHeight_, w, h);
 }
 
 void SdlWindow::SetTextInput(bool on) {
