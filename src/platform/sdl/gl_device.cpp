@@ -219,6 +219,7 @@ bool GlDevice::Init(std::string& error) {
   // Vertical sync where the display has it; Xvfb refuses, which only means no wait.
   SDL_GL_SetSwapInterval(1);
   if (!CreatePicture(error)) return false;
+  ChooseTarget();
 
   clipControl_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
   if (clipControl_) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
@@ -301,7 +302,17 @@ bool GlDevice::CreatePicture(std::string& error) {
   return true;
 }
 
+void GlDevice::ChooseTarget() {
+  int windowWidth = 0, windowHeight = 0;
+  SDL_GL_GetDrawableSize(window_, &windowWidth, &windowHeight);
+  // A window of exactly the client size shows the frame as it is drawn: the copy through the
+  // picture framebuffer would only cost time (about twice the frame on a software renderer).
+  drawDirect_ = windowWidth == width_ && windowHeight == height_;
+  glBindFramebuffer(GL_FRAMEBUFFER, drawDirect_ ? 0 : pictureFbo_);
+}
+
 void GlDevice::ShowPicture() {
+  if (drawDirect_) return;
   int windowWidth = 0, windowHeight = 0;
   SDL_GL_GetDrawableSize(window_, &windowWidth, &windowHeight);
   const WindowView view(width_, height_, windowWidth, windowHeight);
@@ -375,6 +386,8 @@ void GlDevice::SetViewport(const Viewport& viewport) {
 }
 
 void GlDevice::Clear(std::uint32_t argb, float depth) {
+  // A frame starts with its clear; the window may have changed size since the last one.
+  ChooseTarget();
   auto channel = [argb](int shift) { return static_cast<float>((argb >> shift) & 0xFF) / 255.0f; };
   // The whole buffer, whatever the masks the last draw left.
   glDisable(GL_SCISSOR_TEST);
@@ -393,7 +406,7 @@ PresentResult GlDevice::Present() {
   // Sent now, the frame renders while the next one is built.
   glFlush();
   SDL_GL_SwapWindow(window_);
-  glBindFramebuffer(GL_FRAMEBUFFER, pictureFbo_);
+  ChooseTarget();
   BeginFrameBuffer((frame_ + 1) % kFramesInFlight);
   return PresentResult::Ok;
 }
@@ -486,7 +499,8 @@ bool GlDevice::ReadBackBuffer(Image& out) {
   std::vector<std::uint8_t> bottomUp(rowBytes * static_cast<std::size_t>(height_));
   // Only this read's errors count.
   ClearGlErrors();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureFbo_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, drawDirect_ ? 0 : pictureFbo_);
+  if (drawDirect_) glReadBuffer(GL_BACK);
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
   if (glGetError() != GL_NO_ERROR) return false;
   out.width = width_;

@@ -102,11 +102,14 @@ class GlDevice : public GraphicsDeviceState {
 
   // The device's framebuffer (colour and depth at the back buffer's size), bound for every draw.
   bool CreatePicture(std::string& error);
+  // Binds the window's own framebuffer when it has the client size, else the picture's.
+  void ChooseTarget();
 
   SDL_Window* window_;
   SDL_GLContext context_;
   bool clipControl_ = false;
   GLuint pictureFbo_ = 0;
+  bool drawDirect_ = false;  // drawing into the window's framebuffer, which has the client size
   GLuint pictureColor_ = 0;
   GLuint pictureDepth_ = 0;
   std::shared_ptr<GlDeviceLink> link_;
