@@ -411,9 +411,9 @@ def character_keys(bones):
     return keys
 
 
-def character(path, name, scale, skin, cloth, extras=(), trim=None):
-    """extras: more boxes (material index, bone, lo, hi) after the body's, material 2 being the
-    trim colour when one is given."""
+def character(path, name, scale, skin, cloth, extras=(), extra_materials=()):
+    """extras: more (material index, bone, low corner, high corner) boxes at scale 1, after the
+    body's, for the materials after Skin and Cloth (extra_materials)."""
     bones = skeleton(scale)
     joints = ["Hips", "Spine", "Head", "UpperArm_L", "LowerArm_L", "UpperArm_R", "LowerArm_R", "UpperLeg_L", "LowerLeg_L", "UpperLeg_R", "LowerLeg_R"]
     j = {n: i for i, n in enumerate(joints)}
@@ -438,13 +438,26 @@ def character(path, name, scale, skin, cloth, extras=(), trim=None):
     mesh.box(0, (-0.02 * s, -0.16 * s, 1.6 * s), (0.02 * s, -0.12 * s, 1.64 * s), [(j["Head"], 1.0)])
     for material, bone, lo, hi in extras:
         mesh.box(material, tuple(v * s for v in lo), tuple(v * s for v in hi), [(j[bone], 1.0)])
-    materials = [Material("Skin", skin), Material("Cloth", cloth)] + ([Material("Trim", trim)] if trim else [])
-    write_document(path, name, mesh, materials, bones, joints, character_keys(bones), FRAMES)
+    write_document(path, name, mesh, [Material("Skin", skin), Material("Cloth", cloth)] + list(extra_materials), bones, joints,
+                   character_keys(bones), FRAMES)
 
 
-def frame_info(path, attack_shape):
+def goblin_king(path):
+    """The field's boss: the goblin's body half as big again, darker, with a gold crown of four
+    points on its head and a pair of horns."""
+    crown = [(2, "Head", (-0.13, -0.14, 1.74), (0.13, 0.14, 1.8))]
+    for x, y in ((-0.11, -0.12), (0.11, -0.12), (-0.11, 0.12), (0.11, 0.12)):
+        crown.append((2, "Head", (x - 0.025, y - 0.025, 1.8), (x + 0.025, y + 0.025, 1.87)))
+    horns = [(0, "Head", (sx * 0.17 - 0.03, -0.03, 1.62), (sx * 0.17 + 0.03, 0.03, 1.72)) for sx in (-1, 1)]
+    character(path, "GoblinKing", 1.25, (0.28, 0.4, 0.2, 1), (0.25, 0.12, 0.1, 1), crown + horns,
+              [Material("Crown", (0.9, 0.72, 0.2, 1))])
+
+
+def frame_info(path, attack_shape, speeds=None):
+    """speeds: motion name to speed, for a character whose motions run faster or slower."""
     lines = []
     for name, first, last, speed, loop in MOTIONS:
+        speed = (speeds or {}).get(name, speed)
         lines += ["begin", "motion_id=" + name, "range=%d,%d" % (first, last), "speed=%g" % speed, "loop=" + ("true" if loop else "false")]
         if name == "attack":
             lines += ["attack=132,%s" % attack_shape, "sound=126,swing"]
@@ -608,6 +621,10 @@ def demo(root):
     frame_info(os.path.join(model, "hero", "frame_info.txt"), "hero_attack")
     character(os.path.join(model, "goblin", "goblin.dae"), "Goblin", 0.8, (0.45, 0.65, 0.3, 1), (0.45, 0.3, 0.15, 1))
     frame_info(os.path.join(model, "goblin", "frame_info.txt"), "goblin_attack")
+    goblin_king(os.path.join(model, "goblin_king", "goblin_king.dae"))
+    # The king strikes faster than the others and shakes a blow off sooner: a hero who only
+    # swings at it is hit back between his blows.
+    frame_info(os.path.join(model, "goblin_king", "frame_info.txt"), "goblin_king_attack", {"attack": 0.9, "damage": 1.2})
     # The village's people: the hero's body in other clothes (green for villagers, purple for traders).
     character(os.path.join(model, "villager", "villager.dae"), "Villager", 1.0, (0.9, 0.72, 0.58, 1), (0.35, 0.5, 0.25, 1))
     frame_info(os.path.join(model, "villager", "frame_info.txt"), "hero_attack")
@@ -639,7 +656,8 @@ def priest(path):
         (1, "Head", (-0.09, -0.1, 1.77), (0.09, 0.1, 2.0)),         # the mitre
         (2, "Head", (-0.115, -0.125, 1.74), (0.115, 0.125, 1.8)),   # its band
     ]
-    character(path, "Priest", 1.0, (0.88, 0.72, 0.6, 1), (0.93, 0.93, 0.88, 1), extras, trim=(0.85, 0.66, 0.18, 1))
+    character(path, "Priest", 1.0, (0.88, 0.72, 0.6, 1), (0.93, 0.93, 0.88, 1), extras,
+              [Material("Trim", (0.85, 0.66, 0.18, 1))])
 
 
 def arrow_board(mesh, material, z0, z1, direction, length, thickness=0.03):

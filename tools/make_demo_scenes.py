@@ -114,9 +114,9 @@ class Scene:
         self.record(model_id="rock", unique_id=uid, script_file_name=script, display="false",
                     pos=vec((x, ground_at(x, z) - SINK, z)), scale=vec(GATE_SCALE))
 
-    def goblin(self, uid, personal, x, z, turn):
+    def goblin(self, uid, personal, x, z, turn, model="goblin"):
         """A goblin of the field: no script, its AI comes from its personal entry."""
-        self.record(model_id="goblin", unique_id=uid, personal_id=personal,
+        self.record(model_id=model, unique_id=uid, personal_id=personal,
                     pos=vec((x, ground_at(x, z) + SINK, z)), angle=vec(quaternion_y(turn)))
 
     def write(self, path):
@@ -224,12 +224,18 @@ LAMP_SWITCH = (-2.1, -8.4)
 # between 2 and 12 units) brings the nearest to the player within a few seconds.
 FIELD_PACK = [("goblin1", 0.5, -7.0), ("goblin2", -3.0, -8.0), ("goblin3", 3.5, -8.5), ("goblin4", -1.0, -9.5)]
 
+# The goblins' king (ゴブリンの王) waits at the north end of the field, facing the start: farther
+# from the start than its behaviours reach (9 units at most), so it stands still while the pack
+# is fought near the start and takes up the fight only when the hero comes north to it.
+FIELD_BOSS = (1.5, -16.0)
+
 
 def field():
     """The field outside the village: the same grass and hills, firs along the edges, rocks, a
     pack of four goblins that chase and attack (personal entry ゴブリン, which lists the goblin
     behaviours of ai_db.txt) and one stray goblin far off that only wanders (はぐれゴブリン: no
-    behaviours, random wandering). The player starts at the origin facing -Z, towards the pack;
+    behaviours, random wandering), and beyond the pack, at the north end, the goblins' king
+    (ゴブリンの王), whose defeat ends the game. The player starts at the origin facing -Z, towards the pack;
     the ground between them is kept clear of trees and rocks."""
     s = Scene()
     s.record(entire_scene="true", scene_name="村はずれの野原", bgm_id="field",
@@ -250,6 +256,9 @@ def field():
     for uid, x, z in FIELD_PACK:
         s.goblin(uid, "ゴブリン", x, z, facing(x, z, 0, 0))
     s.goblin("stray_goblin", "はぐれゴブリン", -9.0, -15.0, 30)
+    s.comment("the goblins' king at the north end, beyond the pack")
+    s.goblin("goblin_king", "ゴブリンの王", FIELD_BOSS[0], FIELD_BOSS[1], facing(FIELD_BOSS[0], FIELD_BOSS[1], 0, 0),
+             model="goblin_king")
     s.comment("the gate back to the village, behind the start")
     s.gate("field_gate", FIELD_GATE[0], FIELD_GATE[1], "field_gate.txt")
     return s

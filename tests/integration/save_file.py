@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Reads a save file of the game strictly: every field of the layout, nothing missing, nothing left
 over. Prints the save as JSON (texts in UTF-8) and exits 0; exits 1 naming the fault when the file
-is not a whole save.
+is not a whole save. With --write, the other way round: writes the save given as that JSON on the
+standard input into FILE, so a test can start from a game it describes.
 
 usage: save_file.py FILE
+       save_file.py --write FILE < SAVE.json
 """
 import json
 import struct
@@ -56,7 +58,26 @@ def read(data):
     return save
 
 
+def write(save):
+    """The bytes of a save in the layout read() reads."""
+    text = lambda t: struct.pack("<H", len(t.encode("cp932"))) + t.encode("cp932")
+    out = text(save["name"])
+    for field in ("maxHp", "hp", "attack", "defence", "level", "expToNext", "money"):
+        out += struct.pack("<i", save[field])
+    out += struct.pack("<fff", *save["position"]) + struct.pack("<i", save["angle"])
+    out += text(save["scene"]) + struct.pack("<i", save["playTime"])
+    out += struct.pack("<I", len(save["items"])) + b"".join(text(n) + struct.pack("<i", c) for n, c in save["items"])
+    out += b"".join(text(n) for n in save["equipment"])
+    out += struct.pack("<I", len(save["globals"])) + b"".join(text(n) + struct.pack("<i", v) for n, v in save["globals"])
+    return out
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--write":
+        data = write(json.load(sys.stdin))
+        assert read(data) is not None
+        open(sys.argv[2], "wb").write(data)
+        return 0
     if len(sys.argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
