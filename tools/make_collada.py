@@ -622,9 +622,9 @@ def demo(root):
     character(os.path.join(model, "goblin", "goblin.dae"), "Goblin", 0.8, (0.45, 0.65, 0.3, 1), (0.45, 0.3, 0.15, 1))
     frame_info(os.path.join(model, "goblin", "frame_info.txt"), "goblin_attack")
     goblin_king(os.path.join(model, "goblin_king", "goblin_king.dae"))
-    # The king strikes faster than the others and shakes a blow off sooner: a hero who only
-    # swings at it is hit back between his blows.
-    frame_info(os.path.join(model, "goblin_king", "frame_info.txt"), "goblin_king_attack", {"attack": 0.9, "damage": 1.2})
+    # The king's blow lands sooner than the others' and it shakes a blow off sooner: a hero who
+    # walks right up to it is hit before his own blow lands.
+    frame_info(os.path.join(model, "goblin_king", "frame_info.txt"), "goblin_king_attack", {"attack": 0.75, "damage": 0.9})
     # The village's people: the hero's body in other clothes (green for villagers, purple for traders).
     character(os.path.join(model, "villager", "villager.dae"), "Villager", 1.0, (0.9, 0.72, 0.58, 1), (0.35, 0.5, 0.25, 1))
     frame_info(os.path.join(model, "villager", "frame_info.txt"), "hero_attack")

@@ -114,6 +114,17 @@ class Scene:
         self.record(model_id="rock", unique_id=uid, script_file_name=script, display="false",
                     pos=vec((x, ground_at(x, z) - SINK, z)), scale=vec(GATE_SCALE))
 
+    def edge_walls(self, uid):
+        """Four hidden rocks (display=false), stretched along the ground's four edges just inside
+        them and higher than a jump: the edge stops the player as a wall would."""
+        inner = GROUND_SIZE / 2 - EDGE_WALL_INSET
+        stretch = (2 * inner + 2) / ROCK_WIDTH
+        for name, x, z, turn in (("north", 0, -inner, 0), ("south", 0, inner, 0), ("west", -inner, 0, 90), ("east", inner, 0, 90)):
+            along = [(x + t, z) if turn == 0 else (x, z + t) for t in range(-int(inner), int(inner) + 1)]
+            low = min(ground_at(px, pz) for px, pz in along) - SINK
+            self.record(model_id="rock", unique_id="%s_%s" % (uid, name), display="false",
+                        pos=vec((x, low, z)), scale=vec((stretch, EDGE_WALL_SCALE_Y, 1.0)), angle=vec(quaternion_y(turn)))
+
     def goblin(self, uid, personal, x, z, turn, model="goblin"):
         """A goblin of the field: no script, its AI comes from its personal entry."""
         self.record(model_id=model, unique_id=uid, personal_id=personal,
@@ -130,6 +141,9 @@ class Scene:
 # arrival point, facing north (-Z, heading 180) into it: the village's arrival is a few steps
 # inside its gate (the camera, 3 units behind the player, stays clear of the gate), the field's
 # is the origin, facing the goblins.
+ROCK_WIDTH = 1.25  # the rock model along its x axis (its collision box), at scale 1
+EDGE_WALL_INSET = 0.5  # the field's hidden edge walls stand this far inside the ground's edges
+EDGE_WALL_SCALE_Y = 6.0  # 3.7 units high: above the highest jump (jumping_power^2 / 2 gravity = 2.25)
 GATE_HALF_WIDTH = 2.4      # from the gate's centre to each fir
 GATE_SCALE = (3.0, 2.5, 1.0)  # the hidden rock: 4.2 units across the path (the rock is 1.4 wide)
 VILLAGE_GATE = (0.0, 12.5)
@@ -261,6 +275,8 @@ def field():
              model="goblin_king")
     s.comment("the gate back to the village, behind the start")
     s.gate("field_gate", FIELD_GATE[0], FIELD_GATE[1], "field_gate.txt")
+    s.comment("hidden walls along the ground's edges, so that nobody walks off the field into the void")
+    s.edge_walls("field_edge")
     return s
 
 
