@@ -55,8 +55,11 @@ ending=$((arrival + end))
   awk -v base="$arrival" '!/^#/ && NF { $1 = $1 + base; print }' "$FIELD_INPUT"
   echo "$((ending + 20)) click left 320 240"  # the ending goes back to the title
 } > "$WORK/whole.txt"
+# A state every 25 frames of the field as well, to see the level in the state between the fights.
+every=()
+for ((f = arrival + 25; f < ending; f += 25)); do every+=(--state "$f:$WORK/at$f.json"); done
 play "$DEMO" whole $((ending + 22)) --state "$((touch - 1)):$WORK/village.json" --state "$((arrival + 20)):$WORK/field.json" \
-  --state "$((ending + 10)):$WORK/ending.json" --screenshot "$((ending + 10)):$WORK/ending.png" --state "exit:$WORK/title.json"
+  "${every[@]}" --state "$((ending + 10)):$WORK/ending.json" --screenshot "$((ending + 10)):$WORK/ending.png" --state "exit:$WORK/title.json"
 
 expect_eq "the village" "$(json_get "$WORK/village.json" '(s["mode"], s["scene"], s["money"]["amount"], s["player"]["level"])')" \
   "(5, 'village.txt', 100, 1)"
@@ -74,7 +77,7 @@ expect_eq "the field" "$(json_get "$F" '(s["mode"], s["scene"], s["controlEnable
 # table's experience and gold, the money rising by the gold in the same frame; a goblin that falls
 # to another goblin's blow pays nothing), the first two fights reach level 2 with the level-up
 # sound in the same frame, the king comes last and its fall reaches level 3.
-python3 - "$WORK/whole.log" "$DEMO/basic_data/personal_db.txt" <<'PY' || fail "the fights"
+python3 - "$WORK/whole.log" "$DEMO/basic_data/personal_db.txt" "$WORK" <<'PY' || fail "the fights"
 import sys
 log = [line.split() for line in open(sys.argv[1], encoding="utf-8")]
 table, record = {}, None
@@ -109,6 +112,19 @@ if sounds != [frame for frame, _, _ in levels]:
 money = [(int(w[0]), int(w[2]), int(w[3])) for w in log if w[1] == "money"][1:]  # after the new game's own
 if [(f, new - old) for f, old, new in money] != [(f, gold) for f, _, _, gold in rewards]:
     problems.append(f"money {money}, rewards {rewards}")
+# The state after the first level-up, before the next one, shows level 2 and the experience
+# still needed: the carried-over rest plus level 1 x lv_coefficient.
+import glob, json, os, re
+dumps = sorted((int(re.search(r"at(\d+)\.json$", p).group(1)), p) for p in glob.glob(os.path.join(sys.argv[3], "at*.json")))
+after = [(f, p) for f, p in dumps if levels[0][0] <= f < (levels[1][0] if len(levels) > 1 else 10 ** 9)]
+if not after:
+    problems.append("no state between the level-ups")
+else:
+    s = json.load(open(after[0][1], encoding="utf-8"))
+    gained = sum(exp for frame, _, exp, _ in rewards if frame <= after[0][0])
+    want = 10 - gained + s["config"]["lv_coefficient"]
+    if (s["player"]["level"], s["player"]["expToNext"]) != (2, want):
+        problems.append(f"state at {after[0][0]}: level {s['player']['level']}, {s['player']['expToNext']} to the next, want 2, {want}")
 sys.exit("; ".join(problems) or None)
 PY
 gold="$(python3 - "$WORK/whole.log" <<'PY'
