@@ -142,7 +142,7 @@ class Scene:
 # inside its gate (the camera, 3 units behind the player, stays clear of the gate), the field's
 # is the origin, facing the goblins.
 ROCK_WIDTH = 1.25  # the rock model along its x axis (its collision box), at scale 1
-EDGE_WALL_INSET = 0.5  # the field's hidden edge walls stand this far inside the ground's edges
+EDGE_WALL_INSET = 0.5  # the hidden edge walls stand this far inside the ground's edges
 EDGE_WALL_SCALE_Y = 6.0  # 3.7 units high: above the highest jump (jumping_power^2 / 2 gravity = 2.25)
 GATE_HALF_WIDTH = 2.4      # from the gate's centre to each fir
 GATE_SCALE = (3.0, 2.5, 1.0)  # the hidden rock: 4.2 units across the path (the rock is 1.4 wide)
@@ -222,6 +222,8 @@ def village():
     s.record(model_id="lamp_switch_on", unique_id="lamp_switch", script_file_name="lamp_switch.txt",
              pos=vec((LAMP_SWITCH[0], ground_at(*LAMP_SWITCH) - SINK, LAMP_SWITCH[1])),
              angle=vec(quaternion_y(facing(LAMP_SWITCH[0], LAMP_SWITCH[1], 0, 0) + 180)))
+    s.comment("hidden walls along the ground's edges, so that nobody walks off the village into the void")
+    s.edge_walls("village_edge")
     return s
 
 

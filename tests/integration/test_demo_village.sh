@@ -297,4 +297,16 @@ changed = [(x, y) for y in range(top, bottom + 1) for x in range(left, right + 1
 assert sum(1 for x, y in changed if steel(bought[y][x][:3])) >= 20, "no steel"
 assert sum(1 for x, y in changed if wood(kept[y][x][:3])) >= 20, "no wood before"
 PY
+# ---------------------------------------------------------------- the edges
+
+# A hero who keeps walking west or east from the start meets the hidden walls inside the ground's
+# edges and stays on the ground; without them he walks off it and falls for ever.
+for turn in 20 620; do
+  printf '%s\n8 move %s 240\n12 down W\n' "$START" "$turn" > "$WORK/edge$turn.txt"
+  readarray -t opts < <(states "edge$turn" 400)
+  play "$DEMO" "edge$turn" 400 "${opts[@]}"
+  expect_eq "walking with the pointer at $turn: on the ground, short of the edge" \
+    "$(at "edge$turn" 400 'abs(s["player"]["position"][1]) < 1 and 17 < abs(s["player"]["position"][0]) < 20')" "True"
+done
+
 echo "ok"
