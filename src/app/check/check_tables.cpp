@@ -84,22 +84,32 @@ void CheckIdPathTable(CCheckReport& report, const char* tableName, const std::st
   }
 }
 
-void CheckConfig(CCheckReport& report) {
-  const std::string file = TableName("config_db.txt");
-  const std::string path = TablePath("config_db.txt");
-  if (!CheckFileReference(report, file, 1, path, "file", "the program ends before it opens a window")) return;
+// The single-record walk of the configuration and the start data (data/table_loader.h,
+// LoadSingleRecord): each key line with its number and its whole text. False when the file does
+// not open.
+template <class Visit>
+bool ForEachSingleRecordKey(const std::string& path, Visit visit) {
   CCheckLoader loader;
-  if (!loader.Open(path)) return;
-  // The single-record walk of the configuration (data/table_loader.h, LoadSingleRecord).
+  if (!loader.Open(path)) return false;
   while (!loader.IsEof()) {
     loader.ReadLine();
     loader.TrimLeadingSpaces();
     if (loader.LineStartsWith("eof") || loader.LineStartsWith("end")) break;
     if (loader.LineStartsWith("begin")) continue;
     KeyValue kv;
-    if (!SplitKeyValue(loader.GetLine(), kv) || IsTextKey(kv.key)) continue;
-    CheckDecimalValue(report, file, {loader.LineNumber(), kv.key, kv.value});
+    if (!SplitKeyValue(loader.GetLine(), kv)) continue;
+    visit(CKeyLine{loader.LineNumber(), kv.key, kv.value}, std::string(loader.GetLine()));
   }
+  return true;
+}
+
+void CheckConfig(CCheckReport& report) {
+  const std::string file = TableName("config_db.txt");
+  const std::string path = TablePath("config_db.txt");
+  if (!CheckFileReference(report, file, 1, path, "file", "the program ends before it opens a window")) return;
+  ForEachSingleRecordKey(path, [&](const CKeyLine& line, const std::string&) {
+    if (!IsTextKey(line.key)) CheckDecimalValue(report, file, line);
+  });
 }
 
 void CheckAiAndCharacters(CCheckReport& report, CCheckIndex& index) {
@@ -153,18 +163,9 @@ void CheckPlayer(CCheckReport& report, CCheckIndex& index) {
   const std::string file = TableName("player_init_info.txt");
   const std::string path = TablePath("player_init_info.txt");
   if (!CheckFileReference(report, file, 1, path, "file", "a new game cannot start")) return;
-  CCheckLoader loader;
-  if (!loader.Open(path)) return;
   bool hasModel = false;
-  // The single-record walk of the start data (data/table_loader.h, LoadSingleRecord).
-  while (!loader.IsEof()) {
-    loader.ReadLine();
-    loader.TrimLeadingSpaces();
-    if (loader.LineStartsWith("eof") || loader.LineStartsWith("end")) break;
-    if (loader.LineStartsWith("begin")) continue;
-    KeyValue kv;
-    if (!SplitKeyValue(loader.GetLine(), kv)) continue;
-    const CKeyLine line{loader.LineNumber(), kv.key, kv.value};
+  const bool opened = ForEachSingleRecordKey(path, [&](const CKeyLine& line, const std::string& text) {
+    const KeyValue kv{line.key, line.value};
     if (!IsTextKey(kv.key)) CheckDecimalValue(report, file, line);
     if (kv.key == "model_id") {
       hasModel = !kv.value.empty();
@@ -172,8 +173,8 @@ void CheckPlayer(CCheckReport& report, CCheckIndex& index) {
     } else if (kv.key == "item") {
       // The entry as the start data reads it: the game's own parser decides what is an entry.
       CPlayerInitItem entry;
-      entry.ParseLine(loader.GetLine());
-      if (entry.entries.empty()) continue;
+      entry.ParseLine(text.c_str());
+      if (entry.entries.empty()) return;
       CheckDecimalValue(report, file, line);
       if (index.items.count(entry.entries[0].itemId) == 0) {
         report.Problem(file, line.line, "item " + Quote(entry.entries[0].itemId) + " is not in basic_data\\item_db.txt");
@@ -184,8 +185,8 @@ void CheckPlayer(CCheckReport& report, CCheckIndex& index) {
         report.Problem(file, line.line, "item " + Quote(kv.value) + " is not in basic_data\\item_db.txt");
       }
     }
-  }
-  if (!hasModel) report.Problem(file, 1, "the player has no model_id");
+  });
+  if (opened && !hasModel) report.Problem(file, 1, "the player has no model_id");
 }
 
 void CheckStartPoint(CCheckReport& report, CCheckIndex& index) {
