@@ -179,6 +179,17 @@ def write_lines(path, lines):
         f.write(("\r\n".join(lines) + "\r\n").encode("cp932"))
 
 
+def open_air(name, bgm):
+    """A scene under the sky on the demo's ground, lit by the ambient and the directional light."""
+    s = Scene()
+    s.record(entire_scene="true", scene_name=name, bgm_id=bgm,
+             enable_ambient_light="true", enable_diffused_light="true", ambient_light_power="0.3")
+    s.comment("the sky and the ground")
+    s.record(model_id="sky", unique_id="sky", pos="0,0,0")
+    s.record(model_id="ground", unique_id="ground", pos=vec((0, GROUND_Y, 0)))
+    return s
+
+
 def village():
     """The first scene. The player starts at the origin facing -Z, on the path that runs north
     (-Z) into the square (centre (2, -11)); the inn closes the square's far side, the shop and the
@@ -186,12 +197,7 @@ def village():
     (camera 3 units behind and above the player's head, pitched down 30 degrees) shows the grass,
     the houses and, in its top rows, the sky past the ground's far edge; the start area and the
     camera's line of sight are kept clear."""
-    s = Scene()
-    s.record(entire_scene="true", scene_name="まほろばの村", bgm_id="village",
-             enable_ambient_light="true", enable_diffused_light="true", ambient_light_power="0.3")
-    s.comment("the sky and the ground")
-    s.record(model_id="sky", unique_id="sky", pos="0,0,0")
-    s.record(model_id="ground", unique_id="ground", pos=vec((0, GROUND_Y, 0)))
+    s = open_air("まほろばの村", "village")
     s.comment("houses around the square and along the path")
     s.house("inn", 2.0, -17.5, "+z")
     s.house("shop", -5.0, -12.5, "+x")
@@ -253,12 +259,7 @@ def field():
     behaviours, random wandering), and beyond the pack, at the north end, the goblins' king
     (ゴブリンの王), whose defeat ends the game. The player starts at the origin facing -Z, towards the pack;
     the ground between them is kept clear of trees and rocks."""
-    s = Scene()
-    s.record(entire_scene="true", scene_name="村はずれの野原", bgm_id="field",
-             enable_ambient_light="true", enable_diffused_light="true", ambient_light_power="0.3")
-    s.comment("the sky and the ground")
-    s.record(model_id="sky", unique_id="sky", pos="0,0,0")
-    s.record(model_id="ground", unique_id="ground", pos=vec((0, GROUND_Y, 0)))
+    s = open_air("村はずれの野原", "field")
     s.comment("firs along the field's edges and behind the start")
     for i, (x, z) in enumerate([(-8.0, -2.5), (-10.5, -11.0), (-6.5, -16.5), (7.5, -3.0), (10.0, -9.5),
                                 (6.0, -17.0), (-13.0, 3.0), (12.0, 4.5), (-2.5, -19.0), (14.5, -15.0),

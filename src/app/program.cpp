@@ -299,19 +299,19 @@ void Program::HandleWindowEvent(const platform::WindowEvent& event) {
       if (!fromScript) InputBoxText(event.text);
       break;
     case platform::WindowEvent::ToggleFullscreen:
-      HandleWindowKey(vk::F1 + 10);
+      HandleWindowKey(vk::F11);
       break;
     case platform::WindowEvent::Screenshot:
-      HandleWindowKey(vk::F1 + 11);
+      HandleWindowKey(vk::F12);
       break;
   }
 }
 
 void Program::HandleWindowKey(int key) {
-  if (key == vk::F1 + 10) {
+  if (key == vk::F11) {
     platform::IWindow& window = *platform::Get().window;
     window.SetFullscreen(!window.IsFullscreen());
-  } else if (key == vk::F1 + 11) {
+  } else if (key == vk::F12) {
     // Taken when the frame's picture is complete, as --screenshot takes it.
     screenshotAsked_ = true;
   }

@@ -66,7 +66,7 @@ class IWindow {
 
 // F11 and F12 belong to the window (fullscreen, screenshot): they never reach the game's key
 // table or its last key code, whatever the input (keyboard or input script).
-inline bool IsWindowKey(int vk) { return vk == vk::F1 + 10 || vk == vk::F1 + 11; }
+inline bool IsWindowKey(int vk) { return vk == vk::F11 || vk == vk::F12; }
 
 // Keyboard, mouse buttons and pointer as the game polls them.
 class IInput {

@@ -19,7 +19,7 @@ bool TranslateEvent(const SDL_Event& in, WindowEvent& out) {
       if (IsWindowKey(code)) {
         // A held F12 would fill the folder with pictures.
         if (in.key.repeat != 0) return false;
-        out.type = code == vk::F1 + 10 ? WindowEvent::ToggleFullscreen : WindowEvent::Screenshot;
+        out.type = code == vk::F11 ? WindowEvent::ToggleFullscreen : WindowEvent::Screenshot;
         return true;
       }
       out.type = WindowEvent::KeyDown;

@@ -69,8 +69,8 @@ constexpr KeyEntry kKeys[] = {
     {SDLK_F8, vk::F1 + 7, 0},
     {SDLK_F9, vk::F1 + 8, 0},
     {SDLK_F10, vk::F1 + 9, 0},
-    {SDLK_F11, vk::F1 + 10, 0},
-    {SDLK_F12, vk::F1 + 11, 0},
+    {SDLK_F11, vk::F11, 0},
+    {SDLK_F12, vk::F12, 0},
     {SDLK_NUMLOCKCLEAR, 0x90, 0},
     {SDLK_SCROLLLOCK, 0x91, 0},
     // The punctuation keys of a US layout (VK_OEM_*), by the character they type.

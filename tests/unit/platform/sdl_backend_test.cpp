@@ -16,6 +16,7 @@
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/vk_table.h"
+#include "sdl_events.h"
 #include "test_support.h"
 
 namespace {
@@ -186,15 +187,7 @@ TEST(SdlWindow, CreateRejectsAnEmptyClientArea) {
   EXPECT_EQ(backend->CreateDevice(640, 480, error), nullptr) << "no window, no device";
 }
 
-SDL_Event KeyEvent(SDL_Keycode key, bool repeat) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.state = SDL_PRESSED;
-  e.key.repeat = repeat ? 1 : 0;
-  e.key.keysym.sym = key;
-  e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-  return e;
-}
+using testing_support::KeyEvent;
 
 SDL_Event WindowEventOf(SDL_WindowEventID id) {
   SDL_Event e{};

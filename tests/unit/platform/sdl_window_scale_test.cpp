@@ -12,11 +12,14 @@
 #include <vector>
 
 #include "offscreen_support.h"
+#include "sdl_events.h"
 #include "platform/sdl/gl_device.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace {
+
+using testing_support::KeyEvent;
 
 std::unique_ptr<platform::IBackend> Backend(const char* driver) {
   const char* old = std::getenv("SDL_VIDEODRIVER");
@@ -98,16 +101,6 @@ TEST(SdlScaledWindow, ASizeThatWouldOverflowAtItsScaleIsRefused) {
   EXPECT_EQ(WindowOf(*backend).Handle(), nullptr);
 }
 
-SDL_Event Key(SDL_Keycode key, bool repeat) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.state = SDL_PRESSED;
-  e.key.repeat = repeat ? 1 : 0;
-  e.key.keysym.sym = key;
-  e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-  return e;
-}
-
 TEST(SdlScaledWindow, F11AndF12AreTheWindowsOnceAPressAndNeverKeys) {
   using T = platform::WindowEvent;
   struct Case {
@@ -115,11 +108,11 @@ TEST(SdlScaledWindow, F11AndF12AreTheWindowsOnceAPressAndNeverKeys) {
     bool taken;
     T::Type type;
   };
-  const Case cases[] = {{Key(SDLK_F11, false), true, T::ToggleFullscreen},
-                        {Key(SDLK_F12, false), true, T::Screenshot},
-                        {Key(SDLK_F12, true), false, T::Quit},  // a held F12 takes one picture
-                        {Key(SDLK_F11, true), false, T::Quit},
-                        {Key(SDLK_F10, false), true, T::KeyDown}};
+  const Case cases[] = {{KeyEvent(SDLK_F11, false), true, T::ToggleFullscreen},
+                        {KeyEvent(SDLK_F12, false), true, T::Screenshot},
+                        {KeyEvent(SDLK_F12, true), false, T::Quit},  // a held F12 takes one picture
+                        {KeyEvent(SDLK_F11, true), false, T::Quit},
+                        {KeyEvent(SDLK_F10, false), true, T::KeyDown}};
   for (const Case& c : cases) {
     platform::WindowEvent out;
     EXPECT_EQ(platform::sdl::TranslateEvent(c.in, out), c.taken) << c.in.key.keysym.sym;
@@ -132,8 +125,8 @@ TEST(SdlScaledWindow, F11AndF12AreTheWindowsOnceAPressAndNeverKeys) {
   std::string error;
   ASSERT_TRUE(backend->Window().Create(32, 24, "keys", error)) << error;
   // The key state of the window's keys always reads up.
-  EXPECT_FALSE(backend->Input().IsKeyDown(vk::F1 + 10));
-  EXPECT_FALSE(backend->Input().IsKeyDown(vk::F1 + 11));
+  EXPECT_FALSE(backend->Input().IsKeyDown(vk::F11));
+  EXPECT_FALSE(backend->Input().IsKeyDown(vk::F12));
 }
 
 // Xvfb's pointer really moves: at scale 2 a warp to a client pixel lands on the window pixel
